@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what the tests need, builds every test and runs them all through ctest.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+ensure_packages "${build_packages[@]}" "${test_packages[@]}"
+
+# Main test build: optimised with debug info, tests and benchmarks.
+build_dir="$repo_root/build/test"
+cmake -S "$repo_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTARNWELL_BUILD_TESTS=ON -DTARNWELL_BUILD_BENCHMARKS=ON
+cmake --build "$build_dir" --parallel "$jobs"
+# GUI tests need a display: run the whole suite inside one virtual X server.
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+    ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs"
