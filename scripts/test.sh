@@ -13,3 +13,10 @@ cmake --build "$build_dir" --parallel "$jobs"
 # GUI tests need a display: run the whole suite inside one virtual X server.
 xvfb-run -a -s "-screen 0 1280x1024x24" \
     ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs"
+
+# Sanitizer build: the engine and processor tests under ASan and UBSan.
+san_dir="$repo_root/build/sanitize"
+cmake -S "$repo_root" -B "$san_dir" -DCMAKE_BUILD_TYPE=Debug \
+    -DTARNWELL_BUILD_TESTS=ON -DTARNWELL_SANITIZE=ON
+cmake --build "$san_dir" --parallel "$jobs" --target engine_tests
+ctest --test-dir "$san_dir" --output-on-failure --parallel "$jobs" -L 'engine|processor'
