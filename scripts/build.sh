@@ -3,7 +3,17 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
+# --windows: also cross-build the 64-bit Windows module.
+windows=false
+for arg in "$@"; do
+    case "$arg" in
+        --windows) windows=true ;;
+        *) echo "usage: $0 [--windows]" >&2; exit 2 ;;
+    esac
+done
+
 ensure_packages "${build_packages[@]}"
+$windows && ensure_packages "${windows_packages[@]}"
 
 build_dir="$repo_root/build/release"
 cmake -S "$repo_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release
@@ -15,3 +25,8 @@ mkdir -p "$install_dir"
 rm -rf "$install_dir/Pellumar Tarnwell.vst3"
 cp -R "$bundle" "$install_dir/"
 echo "Installed: $install_dir/Pellumar Tarnwell.vst3"
+
+if $windows; then
+    build_windows OFF
+    echo "Windows module: $repo_root/build/windows/Tarnwell_artefacts/Release/VST3/Pellumar Tarnwell.vst3"
+fi

@@ -20,6 +20,33 @@ test_packages=(
     xvfb xauth
 )
 
+# What cross-building the Windows module and testing it under Wine needs on
+# top of build_packages: the MinGW-w64 compilers (POSIX threads), zlib for
+# MinGW, apt-get source's unpacker for libpng and libjpeg-turbo, Wine, and
+# GoogleTest's sources for the Windows test program.
+windows_packages=(
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
+    dpkg-dev wine wine64 googletest
+)
+
+# Cross-builds the Windows module into build/windows, with its Wine tests
+# when the argument is ON. Release only.
+build_windows()
+{
+    local tests="$1"
+    local dir="$repo_root/build/windows"
+    bash "$repo_root/scripts/windows-deps.sh" "$dir/deps"
+    cmake -S "$repo_root" -B "$dir" \
+        -DCMAKE_TOOLCHAIN_FILE="$repo_root/cmake/mingw-w64-x86_64.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DTARNWELL_WINDOWS_DEPS="$dir/deps" \
+        -DTARNWELL_BUILD_TESTS="$tests" -DTARNWELL_BUILD_BENCHMARKS=OFF
+    if [ "$tests" = ON ]; then
+        cmake --build "$dir" --parallel "$jobs"
+    else
+        cmake --build "$dir" --parallel "$jobs" --target Tarnwell_VST3
+    fi
+}
+
 # Installs whichever of the named Debian packages are missing; quick when
 # they are all there.
 ensure_packages()

@@ -3,7 +3,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-ensure_packages "${build_packages[@]}" "${test_packages[@]}"
+ensure_packages "${build_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}"
 
 # Main test build: optimised with debug info, tests and benchmarks.
 build_dir="$repo_root/build/test"
@@ -20,3 +20,7 @@ cmake -S "$repo_root" -B "$san_dir" -DCMAKE_BUILD_TYPE=Debug \
     -DTARNWELL_BUILD_TESTS=ON -DTARNWELL_SANITIZE=ON
 cmake --build "$san_dir" --parallel "$jobs" --target engine_tests
 ctest --test-dir "$san_dir" --output-on-failure --parallel "$jobs" -L 'engine|processor'
+
+# Windows module: cross-built, its tests run under Wine (headless).
+build_windows ON
+ctest --test-dir "$repo_root/build/windows" --output-on-failure --parallel "$jobs" -L windows
