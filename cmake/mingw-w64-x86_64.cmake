@@ -26,6 +26,11 @@ endif()
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
+# No symbol table in Release binaries: nothing on Windows reads it, and it
+# doubles the module's size.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
+set(CMAKE_SHARED_LINKER_FLAGS_RELEASE_INIT "-s")
+set(CMAKE_MODULE_LINKER_FLAGS_RELEASE_INIT "-s")
 
 # Libraries and headers come from the MinGW sysroot and the prefix of the
 # libraries built from Debian's sources; packages (JUCE's CMake files) from

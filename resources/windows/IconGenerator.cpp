@@ -30,7 +30,7 @@ struct Rgba
 Rgba grey (int level)
 {
     const auto v = level / 255.0;
-    return { v, v, v, 1.0 };
+    return {v, v, v, 1.0};
 }
 
 // The same greys as the editor's palette uses.
@@ -74,7 +74,7 @@ bool insideRing (double x, double y)
         return false;
 
     const auto angle = angleOf (x, y);
-    return ! (angle > gapStart && angle < gapEnd);
+    return !(angle > gapStart && angle < gapEnd);
 }
 
 struct Point
@@ -85,7 +85,7 @@ struct Point
 Point onCircle (double radius, double degrees)
 {
     const auto a = degrees * pi / 180.0;
-    return { 0.5 + radius * std::cos (a), 0.5 + radius * std::sin (a) };
+    return {0.5 + radius * std::cos (a), 0.5 + radius * std::sin (a)};
 }
 
 double cross (Point a, Point b, Point p)
@@ -98,7 +98,7 @@ bool insideArrowhead (double x, double y)
     const auto outer = onCircle (ringRadius + 0.115, gapStart);
     const auto inner = onCircle (ringRadius - 0.115, gapStart);
     const auto tip = onCircle (ringRadius, gapStart + 30.0);
-    const Point p { x, y };
+    const Point p{x, y};
 
     const auto c1 = cross (outer, inner, p);
     const auto c2 = cross (inner, tip, p);
@@ -149,7 +149,8 @@ Bytes render (int size)
 
             auto* out = &pixels[static_cast<size_t> ((py * size + px) * 4)];
             const auto alpha = sum.a / (grid * grid);
-            const auto toByte = [] (double v) { return static_cast<std::uint8_t> (std::lround (std::clamp (v, 0.0, 1.0) * 255.0)); };
+            const auto toByte = [] (double v)
+            { return static_cast<std::uint8_t> (std::lround (std::clamp (v, 0.0, 1.0) * 255.0)); };
 
             if (sum.a > 0.0)
             {
@@ -207,7 +208,7 @@ Bytes bitmapImage (int size)
         for (int x = 0; x < size; ++x)
         {
             const auto* p = &rgba[static_cast<size_t> ((y * size + x) * 4)];
-            b.insert (b.end(), { p[2], p[1], p[0], p[3] });
+            b.insert (b.end(), {p[2], p[1], p[0], p[3]});
         }
     }
 
@@ -257,9 +258,9 @@ Bytes pngImage (int size)
     Bytes header;
     put32BigEndian (header, static_cast<std::uint32_t> (size));
     put32BigEndian (header, static_cast<std::uint32_t> (size));
-    header.insert (header.end(), { 8, 6, 0, 0, 0 }); // 8-bit RGBA, no interlace
+    header.insert (header.end(), {8, 6, 0, 0, 0}); // 8-bit RGBA, no interlace
 
-    Bytes png { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
+    Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     putChunk (png, "IHDR", header);
     putChunk (png, "IDAT", packed);
     putChunk (png, "IEND", {});
@@ -268,7 +269,7 @@ Bytes pngImage (int size)
 
 Bytes iconFile()
 {
-    const std::array<int, 4> sizes { 16, 32, 48, 256 };
+    const std::array<int, 4> sizes{16, 32, 48, 256};
     std::vector<Bytes> images;
 
     for (auto size : sizes)
@@ -313,7 +314,7 @@ int main (int argc, char** argv)
     std::ofstream out (argv[1], std::ios::binary);
     out.write (reinterpret_cast<const char*> (ico.data()), static_cast<std::streamsize> (ico.size()));
 
-    if (! out)
+    if (!out)
     {
         std::cerr << "could not write " << argv[1] << "\n";
         return 1;

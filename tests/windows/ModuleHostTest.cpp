@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 
 namespace
@@ -65,8 +66,8 @@ TEST_F (ModuleHost, ListsTheTwelveParametersThenBypass)
     auto instance = createInstance();
     ASSERT_NE (instance, nullptr);
 
-    const juce::StringArray expected { "Record", "Overdub", "Multiply", "Trigger", "Undo", "Redo", "Mute",
-                                       "Reset", "Feedback", "Level", "Push Mode", "Mix Mode", "Bypass" };
+    const juce::StringArray expected{"Record", "Overdub", "Multiply", "Trigger", "Undo", "Redo", "Mute",
+                                     "Reset", "Feedback", "Level", "Push Mode", "Mix Mode", "Bypass"};
     const auto& parameters = instance->getParameters();
     ASSERT_GE (parameters.size(), expected.size());
 
@@ -106,7 +107,7 @@ TEST_F (ModuleHost, AutomatedRecordMakesALoopThatPlaysBack)
         instance->processBlock (buffer, midi);
     };
 
-    runBlock (false); // every control settles at released
+    runBlock (false);        // every control settles at released
     record->setValue (1.0f); // press: recording starts
     for (int b = 0; b < 50; ++b)
         runBlock (true);
@@ -157,9 +158,7 @@ TEST_F (ModuleHost, StateRestoresIntoASecondInstance)
     ASSERT_NE (first, nullptr);
     ASSERT_NE (second, nullptr);
 
-    const std::map<juce::String, float> changed { { "Feedback", 0.25f }, { "Level", 0.75f },
-                                                  { "Push Mode", 1.0f }, { "Mix Mode", 0.5f },
-                                                  { "Mute", 1.0f } };
+    const std::map<juce::String, float> changed{{"Feedback", 0.25f}, {"Level", 0.75f}, {"Push Mode", 1.0f}, {"Mix Mode", 0.5f}, {"Mute", 1.0f}};
 
     for (const auto& [name, value] : changed)
         if (auto* parameter = parameterNamed (*first, name))

@@ -49,8 +49,11 @@ public:
         return *reinterpret_cast<const IMAGE_NT_HEADERS64*> (base() + dos.e_lfanew);
     }
 
-    template <typename T>
-    const T* at (DWORD rva) const { return reinterpret_cast<const T*> (base() + rva); }
+    template<typename T>
+    const T* at (DWORD rva) const
+    {
+        return reinterpret_cast<const T*> (base() + rva);
+    }
 
     const IMAGE_DATA_DIRECTORY& directory (int index) const
     {
@@ -86,7 +89,8 @@ public:
         {
             std::string name = at<char> (d->Name);
             std::transform (name.begin(), name.end(), name.begin(),
-                            [] (unsigned char c) { return static_cast<char> (std::tolower (c)); });
+                            [] (unsigned char c)
+                            { return static_cast<char> (std::tolower (c)); });
             names.push_back (name);
         }
 
@@ -99,7 +103,7 @@ private:
 
 bool isInSystemDirectory (const std::string& dll)
 {
-    char dir[MAX_PATH] {};
+    char dir[MAX_PATH]{};
     const auto length = GetSystemDirectoryA (dir, MAX_PATH);
     const auto path = std::string (dir, length) + "\\" + dll;
     return GetFileAttributesA (path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -123,7 +127,7 @@ TEST (ModuleImage, ExportsExactlyTheVst3EntryPoints)
     MappedModule module;
     ASSERT_TRUE (module.isLoaded()) << "error " << GetLastError();
 
-    const std::set<std::string> expected { "ExitDll", "GetPluginFactory", "InitDll" };
+    const std::set<std::string> expected{"ExitDll", "GetPluginFactory", "InitDll"};
     EXPECT_EQ (module.exportedNames(), expected);
 }
 
@@ -136,7 +140,7 @@ TEST (ModuleImage, ImportsOnlyWindowsOwnDlls)
     ASSERT_FALSE (imports.empty());
 
     // The MinGW runtime and the image libraries are linked in statically.
-    for (const auto* prefix : { "libstdc++", "libgcc", "libwinpthread", "zlib", "libz", "libpng", "libjpeg" })
+    for (const auto* prefix : {"libstdc++", "libgcc", "libwinpthread", "zlib", "libz", "libpng", "libjpeg"})
         for (const auto& dll : imports)
             EXPECT_NE (dll.rfind (prefix, 0), 0u) << dll;
 

@@ -29,7 +29,7 @@ std::vector<BYTE> versionInfo()
         return {};
 
     std::vector<BYTE> data (size);
-    if (! GetFileVersionInfoW (path.c_str(), 0, size, data.data()))
+    if (!GetFileVersionInfoW (path.c_str(), 0, size, data.data()))
         return {};
 
     return data;
@@ -41,7 +41,7 @@ std::wstring versionString (std::vector<BYTE>& info, const std::wstring& name)
     UINT length = 0;
     const auto key = L"\\StringFileInfo\\040904E4\\" + name;
 
-    if (! VerQueryValueW (info.data(), key.c_str(), &value, &length) || value == nullptr)
+    if (!VerQueryValueW (info.data(), key.c_str(), &value, &length) || value == nullptr)
         return L"<missing>";
 
     return std::wstring (static_cast<const wchar_t*> (value));
@@ -97,7 +97,7 @@ public:
 
         const auto size = SizeofResource (handle, info);
         const auto* data = static_cast<const BYTE*> (LockResource (LoadResource (handle, info)));
-        return data == nullptr ? std::vector<BYTE> {} : std::vector<BYTE> (data, data + size);
+        return data == nullptr ? std::vector<BYTE>{} : std::vector<BYTE> (data, data + size);
     }
 
     std::set<std::wstring> groupIconNames() const
@@ -154,8 +154,7 @@ std::map<int, std::vector<BYTE>> iconImages (const ResourceModule& module, const
 
 std::uint32_t bigEndian32 (const std::vector<BYTE>& b, size_t offset)
 {
-    return (std::uint32_t (b[offset]) << 24) | (std::uint32_t (b[offset + 1]) << 16)
-         | (std::uint32_t (b[offset + 2]) << 8) | std::uint32_t (b[offset + 3]);
+    return (std::uint32_t (b[offset]) << 24) | (std::uint32_t (b[offset + 1]) << 16) | (std::uint32_t (b[offset + 2]) << 8) | std::uint32_t (b[offset + 3]);
 }
 } // namespace
 
@@ -164,12 +163,12 @@ TEST (ModuleResources, VersionBlockNamesThePlugIn)
     auto info = versionInfo();
     ASSERT_FALSE (info.empty()) << "no version resource, error " << GetLastError();
 
-    const std::map<std::wstring, std::wstring> expected {
-        { L"CompanyName", L"Pellumar" },
-        { L"FileDescription", L"Pellumar Tarnwell" },
-        { L"ProductName", L"Pellumar Tarnwell" },
-        { L"FileVersion", L"0.0.1" },
-        { L"ProductVersion", L"0.0.1" },
+    const std::map<std::wstring, std::wstring> expected{
+        {L"CompanyName", L"Pellumar"},
+        {L"FileDescription", L"Pellumar Tarnwell"},
+        {L"ProductName", L"Pellumar Tarnwell"},
+        {L"FileVersion", L"0.0.1"},
+        {L"ProductVersion", L"0.0.1"},
     };
 
     for (const auto& [name, value] : expected)
@@ -218,7 +217,7 @@ TEST (ModuleResources, HasExactlyTheTwoNamedIconGroups)
     ResourceModule module;
     ASSERT_NE (module.get(), nullptr) << "error " << GetLastError();
 
-    const std::set<std::wstring> expected { L"IDI_ICON1", L"IDI_ICON2" };
+    const std::set<std::wstring> expected{L"IDI_ICON1", L"IDI_ICON2"};
     EXPECT_EQ (module.groupIconNames(), expected);
 }
 
@@ -231,7 +230,7 @@ TEST (ModuleResources, IconGroupsHoldTheSameFourImages)
     const auto second = iconImages (module, L"IDI_ICON2");
 
     ASSERT_EQ (first.size(), 4u);
-    for (int size : { 16, 32, 48, 256 })
+    for (int size : {16, 32, 48, 256})
         ASSERT_EQ (first.count (size), 1u) << size << " pixels";
 
     EXPECT_EQ (first, second);
@@ -248,7 +247,7 @@ TEST (ModuleResources, SmallIconsAre32BitBitmapsAndTheLargeOneIsPng)
 
         if (size == 256)
         {
-            static const BYTE signature[] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
+            static const BYTE signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
             ASSERT_GE (image.size(), 33u);
             EXPECT_EQ (std::memcmp (image.data(), signature, sizeof (signature)), 0);
             EXPECT_EQ (std::memcmp (image.data() + 12, "IHDR", 4), 0);
@@ -295,9 +294,9 @@ TEST (ModuleResources, WindowsMakesIconsOfEveryImage)
                                                     size, size, LR_DEFAULTCOLOR);
         ASSERT_NE (icon, nullptr) << "error " << GetLastError();
 
-        ICONINFO info {};
+        ICONINFO info{};
         ASSERT_TRUE (GetIconInfo (icon, &info));
-        BITMAP bitmap {};
+        BITMAP bitmap{};
         GetObjectW (info.hbmColor, sizeof (bitmap), &bitmap);
         EXPECT_EQ (bitmap.bmWidth, size);
         EXPECT_EQ (bitmap.bmHeight, size);
