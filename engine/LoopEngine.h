@@ -105,6 +105,9 @@ private:
     void setUpNewLayer (LoopAction action) noexcept;
     void updateBarrier() noexcept;
     float stepLayer (LoopLayer& layer, float dt, float input) noexcept;
+    static bool isSilent (const LoopLayer& layer) noexcept;
+    void jumpToLoopStart (LoopLayer& layer) noexcept;
+    void startLayer (LoopLayer& layer) noexcept;
     void advanceLayer (LoopLayer& layer) noexcept;
 
     std::uint64_t nextRingIndex (std::uint64_t index) const noexcept;
