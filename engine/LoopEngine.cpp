@@ -1,6 +1,7 @@
 #include "LoopEngine.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 LoopEngine::LoopEngine()
@@ -164,13 +165,13 @@ LoopAction LoopEngine::getNextAction() const noexcept
 std::uint64_t LoopEngine::nextRingIndex (std::uint64_t index) const noexcept
 {
     const auto next = index + 1;
-    return next == layers.size() ? 0 : next;
+    return next == ringSize ? 0 : next;
 }
 
 void LoopEngine::pushLayer() noexcept
 {
     const auto& current = getCurrentLayer();
-    const auto span = addToIndex (current.end, -current.start);
+    const auto span = indexDifference (current.end, current.start);
 
     if (empty)
     {
@@ -196,7 +197,7 @@ void LoopEngine::pushLayer() noexcept
     }
 
     newestLayer = currentLayer;
-    previousLayer = currentLayer == 0 ? layers.size() - 1 : currentLayer - 1;
+    previousLayer = currentLayer == 0 ? ringSize - 1 : currentLayer - 1;
 }
 
 void LoopEngine::applyHistoryAction() noexcept
@@ -204,7 +205,7 @@ void LoopEngine::applyHistoryAction() noexcept
     switch (getHistoryAction())
     {
         case LoopAction::reset:
-            walker.start (oldestLayer, newestLayer, layers.size());
+            walker.start (oldestLayer, newestLayer, ringSize);
 
             while (! walker.done)
             {
@@ -234,7 +235,7 @@ void LoopEngine::applyHistoryAction() noexcept
                 break;
             }
 
-            currentLayer = currentLayer == 0 ? layers.size() - 1 : currentLayer - 1;
+            currentLayer = currentLayer == 0 ? ringSize - 1 : currentLayer - 1;
             getCurrentLayer().playFade.fadeInFromZero();
             break;
         }
@@ -389,11 +390,11 @@ void LoopEngine::setUpNewLayer (LoopAction action) noexcept
         // The copy begins with the source sample after the one played now, so the
         // source's loop start lands this far into the new layer.
         const auto before = previous.loopStart - widenIndex (previous.start);
-        const auto copied = widenIndex (addToIndex (addToIndex (previous.position, -previous.start), 1));
+        const auto copied = widenIndex (addToIndex (indexDifference (previous.position, previous.start), 1));
         auto offset = before - copied;
 
         if (copied > before)
-            offset += widenIndex (addToIndex (addToIndex (previous.end, -previous.start), 1));
+            offset += widenIndex (addToIndex (indexDifference (previous.end, previous.start), 1));
 
         layer.loopStart = widenIndex (layer.start) + offset;
     }
@@ -423,12 +424,21 @@ void LoopEngine::setUpNewLayer (LoopAction action) noexcept
 //==============================================================================
 namespace
 {
+    // Comparing bit patterns is cheaper than a float compare; where they differ
+    // for equal values (+0 and -0) the fader merely takes its ordinary step.
+    inline std::uint32_t bitsOf (float x) noexcept
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &x, sizeof bits);
+        return bits;
+    }
+
     /** Steps a fader, skipping the arithmetic once it has settled: at its target
         and not closing, a step gives back the same gain for any positive dt and
         non-negative rates, which is all the engine ever uses. */
     inline float stepUnlessSettled (GainFader& fader, float dt) noexcept
     {
-        if (fader.gain != fader.target || fader.state == FadeState::closing)
+        if (bitsOf (fader.gain) != bitsOf (fader.target) || fader.state == FadeState::closing)
             fader.step (dt);
 
         return fader.output;
@@ -440,7 +450,7 @@ inline bool LoopEngine::isSilent (const LoopLayer& layer) noexcept
     // Closed faders sit at gain 0 with target 0, so none of them would move.
     return layer.playFade.isClosed() && layer.recordFade.isClosed()
            && (layer.type == LayerType::recorded || layer.overdubFade.isClosed())
-           && layer.jumpFade.gain == layer.jumpFade.target && ! layer.jumpFade.isClosing();
+           && bitsOf (layer.jumpFade.gain) == bitsOf (layer.jumpFade.target) && ! layer.jumpFade.isClosing();
 }
 
 void LoopEngine::jumpToLoopStart (LoopLayer& layer) noexcept
@@ -525,6 +535,10 @@ inline float LoopEngine::stepLayer (LoopLayer& layer, float dt, float input) noe
     float& here = samples[wrapIndex (layer.position)];
     const auto recordState = layer.recordFade.state;
     float v = 0.0f;
+
+    // Playback left behind at a retrigger, heard while the jump fade runs.
+    // At full jump gain its weight is exactly 0 and it is not read.
+    const auto readOld = [&] { return jf == 1.0f ? 0.0f : samples[wrapIndex (narrowIndex (layer.jumpFrom))]; };
     float old;
 
     if (type == LayerType::recorded)
@@ -542,12 +556,12 @@ inline float LoopEngine::stepLayer (LoopLayer& layer, float dt, float input) noe
                 here = (1.0f - rf) * v + rf * input;
         }
 
-        old = samples[wrapIndex (narrowIndex (layer.jumpFrom))];
+        old = readOld();
     }
     else
     {
         const float keep = 1.0f - (od - od * feedback);
-        old = samples[wrapIndex (narrowIndex (layer.jumpFrom))];
+        old = readOld();
 
         if (type == LayerType::overdub)
         {
@@ -605,7 +619,7 @@ float LoopEngine::processSample (float dt, float input) noexcept
 
     // Walked on a local copy the compiler can keep in registers; layer steps never touch it.
     auto cursor = walker;
-    cursor.start (oldestLayer, newestLayer, layers.size());
+    cursor.start (oldestLayer, newestLayer, ringSize);
 
     while (! cursor.done)
     {

@@ -121,6 +121,11 @@ private:
         return static_cast<std::int32_t> (static_cast<std::uint32_t> (index) + static_cast<std::uint32_t> (amount));
     }
 
+    static std::int32_t indexDifference (std::int32_t index, std::int32_t from) noexcept
+    {
+        return static_cast<std::int32_t> (static_cast<std::uint32_t> (index) - static_cast<std::uint32_t> (from));
+    }
+
     // The 64-bit layer fields hold running indices sign-extended...
     static std::uint64_t widenIndex (std::int32_t index) noexcept
     {

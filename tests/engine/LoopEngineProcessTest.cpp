@@ -511,3 +511,22 @@ TEST (LoopEngine, RunningIndicesWrapPast2To31WithoutLeavingTheStore)
     EXPECT_LT (d.current().start, 0);
     EXPECT_EQ (d.runSilence (6), (std::vector<float> { 2.0f, 3.0f, 1.0f, 2.0f, 3.0f, 1.0f }));
 }
+
+TEST (LoopEngine, ALoopStartingAtTheSmallestIndexPlaysAndOverdubsAsUsual)
+{
+    EngineDriver d;
+    d.engine.layers[4].end = std::numeric_limits<std::int32_t>::max();
+    d.recordTake ({ 1.0f, 2.0f, 3.0f });
+    EXPECT_EQ (d.current().start, std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ (d.runSilence (4), (std::vector<float> { 2.0f, 3.0f, 1.0f, 2.0f }));
+
+    EXPECT_EQ (d.press (&LoopEngine::overdubEdge), 3.0f);
+    EXPECT_EQ (d.current().start, std::numeric_limits<std::int32_t>::min() + 3);
+
+    for (int i = 0; i < 9; ++i)
+    {
+        const float out = d.run();
+        ASSERT_EQ (out, static_cast<float> (i % 3 + 1));
+        ASSERT_EQ (d.engine.isAtLoopStart(), out == 1.0f);
+    }
+}
