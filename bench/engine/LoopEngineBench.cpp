@@ -81,9 +81,13 @@ static void processSampleFiveLayersOverdubbing (benchmark::State& state)
 
     for (auto _ : state)
     {
-        for (int i = 0; i < blockSize; ++i)
-            benchmark::DoNotOptimize (engine->processSample (dt, input[offset + static_cast<size_t> (i)]));
+        // A block at a time, as the processor calls it; the sum keeps every output used.
+        float sum = 0.0f;
 
+        for (int i = 0; i < blockSize; ++i)
+            sum += engine->processSample (dt, input[offset + static_cast<size_t> (i)]);
+
+        benchmark::DoNotOptimize (sum);
         offset = (offset + blockSize) % (input.size() - blockSize);
     }
 
