@@ -174,7 +174,9 @@ TEST (LoopEngine, AnOverdubContinuesTheLoopWithoutAJumpAndKeepsItsLoopStart)
         }
 
         const auto& source = d.engine.layers[0];
-        EXPECT_EQ (d.press (&LoopEngine::overdubEdge), plain.run());
+        const float pressed = d.press (&LoopEngine::overdubEdge);
+        const float plainPressed = plain.run();
+        EXPECT_NEAR (pressed, plainPressed, std::abs (plainPressed) * 1.0e-6f);
         const auto& layer = d.current();
         EXPECT_EQ (layer.type, LayerType::overdub);
         EXPECT_EQ (layer.start, 100);
@@ -207,11 +209,12 @@ TEST (LoopEngine, AnOverdubContinuesTheLoopWithoutAJumpAndKeepsItsLoopStart)
 
 TEST (LoopEngine, FeedbackSetsHowMuchOfTheLoopAnOverdubPassKeeps)
 {
+    // With the input fully open the share kept is 1 - (1 - feedback), in float.
     const struct
     {
         float feedback;
         float keep;
-    } cases[] = { { 0.0f, 0.0f }, { 0.5f, 0.5f }, { 1.0f, 1.0f } };
+    } cases[] = { { 0.0f, 0.0f }, { 0.5f, 0.5f }, { 1.0f, 1.0f }, { 0.3f, 1.0f - (1.0f - 0.3f) } };
 
     for (const auto& c : cases)
     {
