@@ -26,7 +26,7 @@ class LoopEngine
 {
 public:
     static constexpr std::int32_t storeSize = 1440000; // samples in the store: 30 s at 48 kHz
-    static constexpr std::size_t ringSize = 5;          // layers in the ring, i.e. the history depth
+    static constexpr std::size_t ringSize = 5;         // layers in the ring, i.e. the history depth
 
     LoopEngine();
 
@@ -49,8 +49,7 @@ public:
         With the size a constant, the remainder compiles to a multiply and shifts. */
     static std::uint32_t wrapIndex (std::int32_t index) noexcept
     {
-        return static_cast<std::uint32_t> (static_cast<std::uint64_t> (static_cast<std::int64_t> (index))
-                                           % static_cast<std::uint64_t> (storeSize));
+        return static_cast<std::uint32_t> (static_cast<std::uint64_t> (static_cast<std::int64_t> (index)) % static_cast<std::uint64_t> (storeSize));
     }
 
     bool isRecording() const noexcept;       // current layer records a take; audio thread
