@@ -3,6 +3,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
+#include <cmath>
 
 // Turns a stream of per-sample status values (0 to 1) into an envelope that
 // rises at once and falls back over 250 ms, and hands each block's peak of it
@@ -22,7 +23,13 @@ public:
     // Audio thread, once per sample.
     void pushSample (float value) noexcept
     {
-        peak = juce::jmax (peak, filter.processSample (0, value));
+        // A value whose magnitude equals the envelope leaves the envelope
+        // exactly where it is, so the follower need not run: most meters sit
+        // at a steady 0 or 1 most of the time.
+        if (std::abs (value) != envelope)
+            envelope = filter.processSample (0, value);
+
+        peak = juce::jmax (peak, envelope);
     }
 
     // Audio thread, at the end of every block. A silent block publishes
@@ -37,11 +44,12 @@ public:
     // published since the previous read.
     float getAndResetLevel() noexcept { return level.exchange (0.0f); }
 
-    std::atomic<float> level { 0.0f }; // last published block peak; stored by the audio thread, exchanged by the message thread
-    float peak = 0.0f;                 // largest envelope value of the current block; audio thread
+    std::atomic<float> level{0.0f}; // last published block peak; stored by the audio thread, exchanged by the message thread
+    float peak = 0.0f;              // largest envelope value of the current block; audio thread
 
 private:
     juce::dsp::BallisticsFilter<float> filter; // peak follower, attack 0 ms, release 250 ms; audio thread
+    float envelope = 0.0f;                     // the follower's output for the last value; audio thread
 
     JUCE_DECLARE_NON_COPYABLE (LevelMeter)
 };

@@ -21,6 +21,6 @@ inline constexpr const char* triggerMode = "triggerMode";
 inline constexpr const char* mixMode = "mixMode";
 
 // All twelve in host order; the first eight are the controls in Control order.
-inline constexpr std::array<const char*, 12> all { record, overdub, multiply, retrig, undo, redo,
-                                                   mute, reset, feedback, level, triggerMode, mixMode };
+inline constexpr std::array<const char*, 12> all{record, overdub, multiply, retrig, undo, redo,
+                                                 mute, reset, feedback, level, triggerMode, mixMode};
 } // namespace ParameterIds

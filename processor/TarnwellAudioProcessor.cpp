@@ -137,8 +137,8 @@ bool isNestedTooDeeply (const void* data, int sizeInBytes) noexcept
 TarnwellAudioProcessor::TarnwellAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "parameters", createParameterLayout())
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , parameters (*this, nullptr, "parameters", createParameterLayout())
 {
     settings = juce::ValueTree (SettingIds::settings);
     parameters.state.appendChild (settings, nullptr);
@@ -150,30 +150,30 @@ TarnwellAudioProcessor::TarnwellAudioProcessor()
 
 juce::AudioProcessorValueTreeState::ParameterLayout TarnwellAudioProcessor::createParameterLayout()
 {
-    const juce::NormalisableRange<float> unitRange { 0.0f, 1.0f };
+    const juce::NormalisableRange<float> unitRange{0.0f, 1.0f};
 
     auto floatParameter = [&unitRange] (const char* id, const char* name, float defaultValue)
     {
-        return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 0 }, name, unitRange, defaultValue);
+        return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{id, 0}, name, unitRange, defaultValue);
     };
 
     auto choiceParameter = [] (const char* id, const char* name, const juce::StringArray& items)
     {
-        return std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, 0 }, name, items, 0);
+        return std::make_unique<juce::AudioParameterChoice> (juce::ParameterID{id, 0}, name, items, 0);
     };
 
-    return { floatParameter (ParameterIds::record, "Record", 0.0f),
-             floatParameter (ParameterIds::overdub, "Overdub", 0.0f),
-             floatParameter (ParameterIds::multiply, "Multiply", 0.0f),
-             floatParameter (ParameterIds::retrig, "Trigger", 0.0f),
-             floatParameter (ParameterIds::undo, "Undo", 0.0f),
-             floatParameter (ParameterIds::redo, "Redo", 0.0f),
-             floatParameter (ParameterIds::mute, "Mute", 0.0f),
-             floatParameter (ParameterIds::reset, "Reset", 0.0f),
-             floatParameter (ParameterIds::feedback, "Feedback", 1.0f),
-             floatParameter (ParameterIds::level, "Level", 1.0f),
-             choiceParameter (ParameterIds::triggerMode, "Push Mode", { "Toggle", "Hold" }),
-             choiceParameter (ParameterIds::mixMode, "Mix Mode", { "Mix", "Insert", "Gate" }) };
+    return {floatParameter (ParameterIds::record, "Record", 0.0f),
+            floatParameter (ParameterIds::overdub, "Overdub", 0.0f),
+            floatParameter (ParameterIds::multiply, "Multiply", 0.0f),
+            floatParameter (ParameterIds::retrig, "Trigger", 0.0f),
+            floatParameter (ParameterIds::undo, "Undo", 0.0f),
+            floatParameter (ParameterIds::redo, "Redo", 0.0f),
+            floatParameter (ParameterIds::mute, "Mute", 0.0f),
+            floatParameter (ParameterIds::reset, "Reset", 0.0f),
+            floatParameter (ParameterIds::feedback, "Feedback", 1.0f),
+            floatParameter (ParameterIds::level, "Level", 1.0f),
+            choiceParameter (ParameterIds::triggerMode, "Push Mode", {"Toggle", "Hold"}),
+            choiceParameter (ParameterIds::mixMode, "Mix Mode", {"Mix", "Insert", "Gate"})};
 }
 
 const juce::String TarnwellAudioProcessor::getName() const
@@ -213,7 +213,7 @@ void TarnwellAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
 
     fetchParameterHandles();
 
-    meterSpec = { sampleRate, static_cast<juce::uint32> (juce::jmax (0, maximumExpectedSamplesPerBlock)), 1 };
+    meterSpec = {sampleRate, static_cast<juce::uint32> (juce::jmax (0, maximumExpectedSamplesPerBlock)), 1};
 
     for (auto& meter : meters)
         meter.prepare (meterSpec);
@@ -439,7 +439,7 @@ void TarnwellAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
     const auto state = juce::ValueTree::fromXml (*xml);
 
-    if (! state.isValid())
+    if (!state.isValid())
         return;
 
     if (state.hasProperty ("editorWidth"))

@@ -50,9 +50,9 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    std::atomic<int> editorWidth { 480 };  // editor size in pixels; message thread (editor, state)
-    std::atomic<int> editorHeight { 480 }; // as editorWidth
-    std::array<LevelMeter, 9> meters;      // status meters: 0 to 7 by Control, then loop start
+    std::atomic<int> editorWidth{480};             // editor size in pixels; message thread (editor, state)
+    std::atomic<int> editorHeight{480};            // as editorWidth
+    std::array<LevelMeter, 9> meters;              // status meters: 0 to 7 by Control, then loop start
     juce::AudioProcessorValueTreeState parameters; // the twelve parameters and the saved tree
 
     static constexpr size_t loopStartMeter = 8; // the meter after the eight control meters
@@ -64,15 +64,14 @@ private:
     void fetchParameterHandles();
     int latchEdge (Control control, float parameterValue) noexcept;
 
-    juce::ValueTree settings;                  // the "settings" child made at construction
-    std::array<float, 128> midiNoteStates {};  // 1 while a trigger note is down; audio thread
-    float samplePeriod = 1.0f;                 // seconds per sample, set on preparation
-    juce::dsp::ProcessSpec meterSpec {};       // what the meters were last prepared with
-    std::array<LoopEngine, 2> loopEngines;     // 0 for channel 0, 1 for channel 1; audio thread
-    std::array<ControlState, numControls> controlStates { // one latch per control; audio thread
-        ControlState::initial, ControlState::initial, ControlState::initial, ControlState::initial,
-        ControlState::initial, ControlState::initial, ControlState::initial, ControlState::initial
-    };
+    juce::ValueTree settings;                           // the "settings" child made at construction
+    std::array<float, 128> midiNoteStates{};            // 1 while a trigger note is down; audio thread
+    float samplePeriod = 1.0f;                          // seconds per sample, set on preparation
+    juce::dsp::ProcessSpec meterSpec{};                 // what the meters were last prepared with
+    std::array<LoopEngine, 2> loopEngines;              // 0 for channel 0, 1 for channel 1; audio thread
+    std::array<ControlState, numControls> controlStates{// one latch per control; audio thread
+                                                        ControlState::initial, ControlState::initial, ControlState::initial, ControlState::initial,
+                                                        ControlState::initial, ControlState::initial, ControlState::initial, ControlState::initial};
 
     // Raw parameter values (plain: a choice gives its index), read by the block callback.
     std::atomic<float>* recordParam = nullptr;

@@ -28,9 +28,9 @@ TEST (Allocation, BlockCallbackAllocatesNothingWithAutomationAndMidiRunning)
     juce::Random random (20261212);
 
     const std::vector<juce::uint8> sysexBody (200, 0x42);
-    const std::vector<const char*> controls { ParameterIds::record, ParameterIds::overdub, ParameterIds::multiply,
-                                              ParameterIds::retrig, ParameterIds::undo, ParameterIds::redo,
-                                              ParameterIds::mute, ParameterIds::reset };
+    const std::vector<const char*> controls{ParameterIds::record, ParameterIds::overdub, ParameterIds::multiply,
+                                            ParameterIds::retrig, ParameterIds::undo, ParameterIds::redo,
+                                            ParameterIds::mute, ParameterIds::reset};
 
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
@@ -72,10 +72,18 @@ TEST (Allocation, BlockCallbackAllocatesNothingWithAutomationAndMidiRunning)
 
             switch (random.nextInt (4))
             {
-                case 0: midi.addEvent (juce::MidiMessage::noteOn (channel, note, random.nextFloat()), position); break;
-                case 1: midi.addEvent (juce::MidiMessage::noteOff (channel, note), position); break;
-                case 2: midi.addEvent (juce::MidiMessage::controllerEvent (channel, note, 127), position); break;
-                default: midi.addEvent (juce::MidiMessage::createSysExMessage (sysexBody.data(), static_cast<int> (sysexBody.size())), position); break;
+                case 0:
+                    midi.addEvent (juce::MidiMessage::noteOn (channel, note, random.nextFloat()), position);
+                    break;
+                case 1:
+                    midi.addEvent (juce::MidiMessage::noteOff (channel, note), position);
+                    break;
+                case 2:
+                    midi.addEvent (juce::MidiMessage::controllerEvent (channel, note, 127), position);
+                    break;
+                default:
+                    midi.addEvent (juce::MidiMessage::createSysExMessage (sysexBody.data(), static_cast<int> (sysexBody.size())), position);
+                    break;
             }
         }
 

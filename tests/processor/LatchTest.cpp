@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+// Found by argument-dependent lookup, so it lives beside Control, not in the anonymous namespace.
+static void PrintTo (Control control, std::ostream* os)
+{
+    *os << ParameterIds::all[static_cast<size_t> (control)];
+}
+
 namespace
 {
 // One sample of a control: its parameter value, what happens to its trigger
@@ -20,16 +26,21 @@ struct LatchCase
     std::vector<Step> steps;
 };
 
-const std::vector<LatchCase> latchCases {
-    { "firstZeroSettlesSilentlyThenPressAndRelease", { { 0.0f, 0, 0 }, { 1.0f, 0, 1 }, { 1.0f, 0, 0 }, { 0.0f, 0, -1 }, { 0.0f, 0, 0 } } },
-    { "firstOneSettlesSilentlyAsPressed", { { 1.0f, 0, 0 }, { 1.0f, 0, 0 }, { 0.0f, 0, -1 }, { 1.0f, 0, 1 } } },
-    { "valuesBetweenKeepTheInitialLatch", { { 0.5f, 0, 0 }, { 0.999f, 0, 0 }, { 1.0f, 0, 0 }, { 0.0f, 0, -1 } } },
-    { "valuesBetweenKeepAReleasedLatch", { { 0.0f, 0, 0 }, { 0.5f, 0, 0 }, { 0.999f, 0, 0 }, { 1.0f, 0, 1 } } },
-    { "valuesBetweenKeepAPressedLatch", { { 0.0f, 0, 0 }, { 1.0f, 0, 1 }, { 0.5f, 0, 0 }, { 0.001f, 0, 0 }, { 0.0f, 0, -1 } } },
-    { "noteAlonePressesAndReleases", { { 0.0f, 0, 0 }, { 0.0f, 1, 1 }, { 0.0f, 0, 0 }, { 0.0f, -1, -1 } } },
-    { "parameterAtZeroDoesNotReleaseAHeldNote", { { 0.0f, 1, 0 }, { 1.0f, 0, 0 }, { 0.0f, 0, 0 }, { 0.0f, -1, -1 } } },
-    { "noteOffDoesNotReleaseAParameterAtOne", { { 0.0f, 0, 0 }, { 1.0f, 1, 1 }, { 1.0f, -1, 0 }, { 0.0f, 0, -1 } } },
-    { "halfParameterWithNoteUpChangesNothing", { { 0.0f, 1, 0 }, { 0.5f, -1, 0 }, { 0.0f, 0, -1 } } },
+void PrintTo (const LatchCase& latchCase, std::ostream* os)
+{
+    *os << latchCase.name;
+}
+
+const std::vector<LatchCase> latchCases{
+    {"firstZeroSettlesSilentlyThenPressAndRelease", {{0.0f, 0, 0}, {1.0f, 0, 1}, {1.0f, 0, 0}, {0.0f, 0, -1}, {0.0f, 0, 0}}},
+    {"firstOneSettlesSilentlyAsPressed", {{1.0f, 0, 0}, {1.0f, 0, 0}, {0.0f, 0, -1}, {1.0f, 0, 1}}},
+    {"valuesBetweenKeepTheInitialLatch", {{0.5f, 0, 0}, {0.999f, 0, 0}, {1.0f, 0, 0}, {0.0f, 0, -1}}},
+    {"valuesBetweenKeepAReleasedLatch", {{0.0f, 0, 0}, {0.5f, 0, 0}, {0.999f, 0, 0}, {1.0f, 0, 1}}},
+    {"valuesBetweenKeepAPressedLatch", {{0.0f, 0, 0}, {1.0f, 0, 1}, {0.5f, 0, 0}, {0.001f, 0, 0}, {0.0f, 0, -1}}},
+    {"noteAlonePressesAndReleases", {{0.0f, 0, 0}, {0.0f, 1, 1}, {0.0f, 0, 0}, {0.0f, -1, -1}}},
+    {"parameterAtZeroDoesNotReleaseAHeldNote", {{0.0f, 1, 0}, {1.0f, 0, 0}, {0.0f, 0, 0}, {0.0f, -1, -1}}},
+    {"noteOffDoesNotReleaseAParameterAtOne", {{0.0f, 0, 0}, {1.0f, 1, 1}, {1.0f, -1, 0}, {0.0f, 0, -1}}},
+    {"halfParameterWithNoteUpChangesNothing", {{0.0f, 1, 0}, {0.5f, -1, 0}, {0.0f, 0, -1}}},
 };
 
 class LatchTest : public testing::TestWithParam<std::tuple<Control, LatchCase>>
@@ -116,7 +127,7 @@ TEST (Latch, MuteHasNoLatch)
 {
     ProcessorHarness harness;
     harness.set (ParameterIds::mute, 1.0f);
-    harness.run (8, 0.5f, -0.25f, midiOf ({ { juce::MidiMessage::noteOn (1, 66, 1.0f), 0 } }));
+    harness.run (8, 0.5f, -0.25f, midiOf ({{juce::MidiMessage::noteOn (1, 66, 1.0f), 0}}));
     harness.set (ParameterIds::mute, 0.0f);
     harness.run (8, 0.5f, -0.25f);
 

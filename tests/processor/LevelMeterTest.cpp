@@ -11,7 +11,7 @@ constexpr int blockSize = 480; // 10 ms
 class LevelMeterTest : public testing::Test
 {
 protected:
-    LevelMeterTest() { meter.prepare ({ sampleRate, static_cast<juce::uint32> (blockSize), 1 }); }
+    LevelMeterTest() { meter.prepare ({sampleRate, static_cast<juce::uint32> (blockSize), 1}); }
 
     // One block cycle: the first sample's value, then `rest` for the remainder.
     void block (float first, float rest)
@@ -55,10 +55,10 @@ TEST_F (LevelMeterTest, ImpulsePeaksAtOneAndFallsWithA250MillisecondRelease)
 
 TEST_F (LevelMeterTest, HeldValuesPeakAtTheirMagnitudeAtOnce)
 {
-    for (const auto value : { 1.0f, 0.5f, -0.75f, 0.25f })
+    for (const auto value : {1.0f, 0.5f, -0.75f, 0.25f})
     {
         SCOPED_TRACE (value);
-        meter.prepare ({ sampleRate, static_cast<juce::uint32> (blockSize), 1 });
+        meter.prepare ({sampleRate, static_cast<juce::uint32> (blockSize), 1});
         block (value);
         EXPECT_EQ (meter.getAndResetLevel(), std::abs (value));
         block (value);
@@ -72,7 +72,7 @@ TEST_F (LevelMeterTest, SilentBlockPublishesNothing)
     EXPECT_EQ (meter.getAndResetLevel(), 0.0f);
 
     block (0.5f);
-    meter.prepare ({ sampleRate, static_cast<juce::uint32> (blockSize), 1 });
+    meter.prepare ({sampleRate, static_cast<juce::uint32> (blockSize), 1});
     block (0.0f);
     EXPECT_EQ (meter.getAndResetLevel(), 0.5f); // the unread level survives the silent block
     EXPECT_EQ (meter.getAndResetLevel(), 0.0f); // and a read clears it
@@ -81,7 +81,7 @@ TEST_F (LevelMeterTest, SilentBlockPublishesNothing)
 TEST_F (LevelMeterTest, LaterPublishReplacesAnUnreadOne)
 {
     block (1.0f);
-    meter.prepare ({ sampleRate, static_cast<juce::uint32> (blockSize), 1 });
+    meter.prepare ({sampleRate, static_cast<juce::uint32> (blockSize), 1});
     block (0.25f);
 
     EXPECT_EQ (meter.getAndResetLevel(), 0.25f); // replaced, not the larger of the two
@@ -91,7 +91,7 @@ TEST_F (LevelMeterTest, LaterPublishReplacesAnUnreadOne)
 TEST_F (LevelMeterTest, PrepareClearsTheEnvelopeButNotAnUnreadLevel)
 {
     block (1.0f);
-    meter.prepare ({ sampleRate, static_cast<juce::uint32> (blockSize), 1 });
+    meter.prepare ({sampleRate, static_cast<juce::uint32> (blockSize), 1});
 
     EXPECT_EQ (meter.level.load(), 1.0f);
 
@@ -100,4 +100,50 @@ TEST_F (LevelMeterTest, PrepareClearsTheEnvelopeButNotAnUnreadLevel)
     EXPECT_EQ (meter.getAndResetLevel(), 1.0f);
     block (0.0f);
     EXPECT_EQ (meter.getAndResetLevel(), 0.0f);
+}
+
+TEST_F (LevelMeterTest, PeaksMatchTheFrameworkFollowerRunOnEverySample)
+{
+    // Held values, steps, ramps and silence, against a follower that sees every sample.
+    juce::dsp::BallisticsFilter<float> reference;
+    reference.prepare ({sampleRate, static_cast<juce::uint32> (blockSize), 1});
+    reference.setAttackTime (0.0f);
+    reference.setReleaseTime (250.0f);
+
+    juce::Random random (7);
+    auto value = 0.0f;
+
+    for (int block = 0; block < 200; ++block)
+    {
+        SCOPED_TRACE (block);
+        meter.resetPeak();
+        auto expectedPeak = 0.0f;
+
+        for (int i = 0; i < blockSize; ++i)
+        {
+            switch (random.nextInt (40))
+            {
+                case 0:
+                    value = 0.0f;
+                    break;
+                case 1:
+                    value = 1.0f;
+                    break;
+                case 2:
+                    value = -0.5f;
+                    break;
+                case 3:
+                    value = random.nextFloat();
+                    break;
+                default:
+                    break;
+            }
+
+            meter.pushSample (value);
+            expectedPeak = juce::jmax (expectedPeak, reference.processSample (0, value));
+        }
+
+        meter.publishPeak();
+        EXPECT_EQ (meter.getAndResetLevel(), expectedPeak);
+    }
 }

@@ -35,6 +35,11 @@ struct MixCase
     float right;
 };
 
+void PrintTo (const MixCase& mixCase, std::ostream* os)
+{
+    *os << mixCase.name;
+}
+
 class MixTest : public testing::TestWithParam<MixCase>
 {
 };
@@ -62,16 +67,17 @@ INSTANTIATE_TEST_SUITE_P (
     Mix,
     MixTest,
     testing::Values (
-        MixCase { "mixPassesTheInput", 0.0f, 0.0f, 1.0f, 0.625f, -0.3125f },
-        MixCase { "muteSilencesTheLoopOnly", 0.0f, 1.0f, 1.0f, 0.125f, -0.0625f },
-        MixCase { "halfMuteHalvesTheLoop", 0.0f, 0.5f, 1.0f, 0.375f, -0.1875f },
-        MixCase { "levelScalesTheLoopOnly", 0.0f, 0.0f, 0.5f, 0.375f, -0.1875f },
-        MixCase { "levelZero", 0.0f, 0.0f, 0.0f, 0.125f, -0.0625f },
-        MixCase { "gateIsTheLoopAlone", 2.0f, 0.0f, 1.0f, 0.5f, -0.25f },
-        MixCase { "gateWithMuteAndLevel", 2.0f, 0.5f, 0.5f, 0.125f, -0.0625f },
-        MixCase { "insertWhilePlayingIsTheLoopAlone", 1.0f, 0.0f, 1.0f, 0.5f, -0.25f },
-        MixCase { "insertWithMute", 1.0f, 1.0f, 1.0f, 0.0f, 0.0f }),
-    [] (const testing::TestParamInfo<MixCase>& caseInfo) { return std::string (caseInfo.param.name); });
+        MixCase{"mixPassesTheInput", 0.0f, 0.0f, 1.0f, 0.625f, -0.3125f},
+        MixCase{"muteSilencesTheLoopOnly", 0.0f, 1.0f, 1.0f, 0.125f, -0.0625f},
+        MixCase{"halfMuteHalvesTheLoop", 0.0f, 0.5f, 1.0f, 0.375f, -0.1875f},
+        MixCase{"levelScalesTheLoopOnly", 0.0f, 0.0f, 0.5f, 0.375f, -0.1875f},
+        MixCase{"levelZero", 0.0f, 0.0f, 0.0f, 0.125f, -0.0625f},
+        MixCase{"gateIsTheLoopAlone", 2.0f, 0.0f, 1.0f, 0.5f, -0.25f},
+        MixCase{"gateWithMuteAndLevel", 2.0f, 0.5f, 0.5f, 0.125f, -0.0625f},
+        MixCase{"insertWhilePlayingIsTheLoopAlone", 1.0f, 0.0f, 1.0f, 0.5f, -0.25f},
+        MixCase{"insertWithMute", 1.0f, 1.0f, 1.0f, 0.0f, 0.0f}),
+    [] (const testing::TestParamInfo<MixCase>& caseInfo)
+    { return std::string (caseInfo.param.name); });
 
 TEST (Mix, InsertLetsTheInputThroughFromTheBlockAfterRecordingOrOverdubStarts)
 {
@@ -86,23 +92,23 @@ TEST (Mix, InsertLetsTheInputThroughFromTheBlockAfterRecordingOrOverdubStarts)
     {
         const char* parameter; // set before the block, or null
         float value;
-        float dry;             // expected over the whole block
+        float dry; // expected over the whole block
     };
 
-    const std::vector<Block> blocks {
-        { nullptr, 0.0f, 0.0f },
-        { ParameterIds::record, 1.0f, 0.0f }, // recording starts on the first sample...
-        { nullptr, 0.0f, 1.0f },              // ...and the input is heard from the next block
-        { ParameterIds::record, 0.0f, 1.0f },
-        { nullptr, 0.0f, 1.0f },
-        { ParameterIds::record, 1.0f, 1.0f }, // the take stops on the first sample
-        { nullptr, 0.0f, 0.0f },
-        { nullptr, 0.0f, 0.0f },
-        { ParameterIds::overdub, 1.0f, 0.0f }, // overdub opens its input
-        { nullptr, 0.0f, 1.0f },
-        { ParameterIds::overdub, 0.0f, 1.0f },
-        { ParameterIds::overdub, 1.0f, 1.0f }, // a second press closes it
-        { nullptr, 0.0f, 0.0f },
+    const std::vector<Block> blocks{
+        {nullptr, 0.0f, 0.0f},
+        {ParameterIds::record, 1.0f, 0.0f}, // recording starts on the first sample...
+        {nullptr, 0.0f, 1.0f},              // ...and the input is heard from the next block
+        {ParameterIds::record, 0.0f, 1.0f},
+        {nullptr, 0.0f, 1.0f},
+        {ParameterIds::record, 1.0f, 1.0f}, // the take stops on the first sample
+        {nullptr, 0.0f, 0.0f},
+        {nullptr, 0.0f, 0.0f},
+        {ParameterIds::overdub, 1.0f, 0.0f}, // overdub opens its input
+        {nullptr, 0.0f, 1.0f},
+        {ParameterIds::overdub, 0.0f, 1.0f},
+        {ParameterIds::overdub, 1.0f, 1.0f}, // a second press closes it
+        {nullptr, 0.0f, 0.0f},
     };
 
     for (size_t b = 0; b < blocks.size(); ++b)
@@ -130,7 +136,7 @@ TEST (Mix, PushModeSetsTheHoldFlagsOfBothEngines)
 {
     ProcessorHarness harness;
 
-    for (const auto mode : { 0.0f, 1.0f, 0.0f })
+    for (const auto mode : {0.0f, 1.0f, 0.0f})
     {
         SCOPED_TRACE (mode);
         harness.set (ParameterIds::triggerMode, mode);
@@ -167,8 +173,8 @@ TEST (Mix, MonoRunsEngineZeroAloneWhileEngineOneStillGetsTheControls)
     harness.set (ParameterIds::feedback, 0.375f);
     harness.run (1, recordedLeft, 0.0f);
 
-    for (const auto& [id, value] : std::vector<std::pair<const char*, float>> {
-             { ParameterIds::record, 1.0f }, { ParameterIds::retrig, 1.0f }, { ParameterIds::record, 0.0f }, { ParameterIds::undo, 1.0f } })
+    for (const auto& [id, value] : std::vector<std::pair<const char*, float>>{
+             {ParameterIds::record, 1.0f}, {ParameterIds::retrig, 1.0f}, {ParameterIds::record, 0.0f}, {ParameterIds::undo, 1.0f}})
     {
         harness.set (id, value);
         harness.run (1, recordedLeft, 0.0f);
@@ -243,13 +249,19 @@ struct MeterCase
     float expected;
 };
 
+void PrintTo (const MeterCase& meterCase, std::ostream* os)
+{
+    *os << meterCase.name;
+}
+
 class MeterFeedTest : public testing::TestWithParam<MeterCase>
 {
 };
 
 std::function<void (ProcessorHarness&)> press (const char* id)
 {
-    return [id] (ProcessorHarness& h) { h.set (id, 1.0f); };
+    return [id] (ProcessorHarness& h)
+    { h.set (id, 1.0f); };
 }
 } // namespace
 
@@ -275,16 +287,19 @@ INSTANTIATE_TEST_SUITE_P (
     Meters,
     MeterFeedTest,
     testing::Values (
-        MeterCase { "recording", 0, false, press (ParameterIds::record), 1.0f },
-        MeterCase { "overdubOpen", 1, true, press (ParameterIds::overdub), 1.0f },
-        MeterCase { "multiplying", 2, true, press (ParameterIds::multiply), 1.0f },
-        MeterCase { "retriggerPress", 3, true, press (ParameterIds::retrig), 1.0f },
-        MeterCase { "undoPress", 4, true, press (ParameterIds::undo), 1.0f },
-        MeterCase { "redoPress", 5, true, press (ParameterIds::redo), 1.0f },
-        MeterCase { "muteValue", 6, false, [] (ProcessorHarness& h) { h.set (ParameterIds::mute, 0.25f); }, 0.25f },
-        MeterCase { "resetPress", 7, true, press (ParameterIds::reset), 1.0f },
-        MeterCase { "loopStart", 8, true, [] (ProcessorHarness&) {}, 1.0f }),
-    [] (const testing::TestParamInfo<MeterCase>& caseInfo) { return std::string (caseInfo.param.name); });
+        MeterCase{"recording", 0, false, press (ParameterIds::record), 1.0f},
+        MeterCase{"overdubOpen", 1, true, press (ParameterIds::overdub), 1.0f},
+        MeterCase{"multiplying", 2, true, press (ParameterIds::multiply), 1.0f},
+        MeterCase{"retriggerPress", 3, true, press (ParameterIds::retrig), 1.0f},
+        MeterCase{"undoPress", 4, true, press (ParameterIds::undo), 1.0f},
+        MeterCase{"redoPress", 5, true, press (ParameterIds::redo), 1.0f},
+        MeterCase{"muteValue", 6, false, [] (ProcessorHarness& h)
+                  { h.set (ParameterIds::mute, 0.25f); },
+                  0.25f},
+        MeterCase{"resetPress", 7, true, press (ParameterIds::reset), 1.0f},
+        MeterCase{"loopStart", 8, true, [] (ProcessorHarness&) {}, 1.0f}),
+    [] (const testing::TestParamInfo<MeterCase>& caseInfo)
+    { return std::string (caseInfo.param.name); });
 
 TEST (Meters, MeterSixStaysLitWhileMuted)
 {

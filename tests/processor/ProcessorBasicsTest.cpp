@@ -14,19 +14,19 @@ struct ParameterRow
     juce::StringArray choices; // empty for a float parameter
 };
 
-const std::vector<ParameterRow> expectedParameters {
-    { ParameterIds::record, "Record", 0.0f, {} },
-    { ParameterIds::overdub, "Overdub", 0.0f, {} },
-    { ParameterIds::multiply, "Multiply", 0.0f, {} },
-    { ParameterIds::retrig, "Trigger", 0.0f, {} },
-    { ParameterIds::undo, "Undo", 0.0f, {} },
-    { ParameterIds::redo, "Redo", 0.0f, {} },
-    { ParameterIds::mute, "Mute", 0.0f, {} },
-    { ParameterIds::reset, "Reset", 0.0f, {} },
-    { ParameterIds::feedback, "Feedback", 1.0f, {} },
-    { ParameterIds::level, "Level", 1.0f, {} },
-    { ParameterIds::triggerMode, "Push Mode", 0.0f, { "Toggle", "Hold" } },
-    { ParameterIds::mixMode, "Mix Mode", 0.0f, { "Mix", "Insert", "Gate" } },
+const std::vector<ParameterRow> expectedParameters{
+    {ParameterIds::record, "Record", 0.0f, {}},
+    {ParameterIds::overdub, "Overdub", 0.0f, {}},
+    {ParameterIds::multiply, "Multiply", 0.0f, {}},
+    {ParameterIds::retrig, "Trigger", 0.0f, {}},
+    {ParameterIds::undo, "Undo", 0.0f, {}},
+    {ParameterIds::redo, "Redo", 0.0f, {}},
+    {ParameterIds::mute, "Mute", 0.0f, {}},
+    {ParameterIds::reset, "Reset", 0.0f, {}},
+    {ParameterIds::feedback, "Feedback", 1.0f, {}},
+    {ParameterIds::level, "Level", 1.0f, {}},
+    {ParameterIds::triggerMode, "Push Mode", 0.0f, {"Toggle", "Hold"}},
+    {ParameterIds::mixMode, "Mix Mode", 0.0f, {"Mix", "Insert", "Gate"}},
 };
 } // namespace
 
@@ -140,7 +140,7 @@ TEST (ProcessorBasics, OneProgramThatIgnoresChangesAndHasNoName)
     EXPECT_EQ (processor.getCurrentProgram(), 0);
     processor.changeProgramName (0, "Mine");
 
-    for (const auto index : { -1, 0, 1, 3, 1000 })
+    for (const auto index : {-1, 0, 1, 3, 1000})
         EXPECT_EQ (processor.getProgramName (index), "") << index;
 }
 
@@ -162,13 +162,27 @@ TEST (ProcessorBasics, InstancesShareNoState)
 
 namespace
 {
+// The sets are made when the test runs: JUCE's leak detector would count
+// channel sets held in the static case table as leaked.
+using ChannelSetMaker = juce::AudioChannelSet (*)();
+
 struct LayoutCase
 {
     const char* name;
-    juce::AudioChannelSet input;
-    juce::AudioChannelSet output;
+    ChannelSetMaker input;
+    ChannelSetMaker output;
     bool supported;
 };
+
+void PrintTo (const LayoutCase& layoutCase, std::ostream* os)
+{
+    *os << layoutCase.name;
+}
+
+juce::AudioChannelSet discreteTwo()
+{
+    return juce::AudioChannelSet::discreteChannels (2);
+}
 
 class BusLayoutTest : public testing::TestWithParam<LayoutCase>
 {
@@ -181,8 +195,8 @@ TEST_P (BusLayoutTest, OnlyMatchingMonoOrStereoIsAccepted)
     TarnwellAudioProcessor processor;
 
     juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (layoutCase.input);
-    layout.outputBuses.add (layoutCase.output);
+    layout.inputBuses.add (layoutCase.input());
+    layout.outputBuses.add (layoutCase.output());
 
     EXPECT_EQ (processor.checkBusesLayoutSupported (layout), layoutCase.supported);
 }
@@ -191,13 +205,14 @@ INSTANTIATE_TEST_SUITE_P (
     ProcessorBasics,
     BusLayoutTest,
     testing::Values (
-        LayoutCase { "monoToMono", juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono(), true },
-        LayoutCase { "stereoToStereo", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), true },
-        LayoutCase { "monoToStereo", juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo(), false },
-        LayoutCase { "stereoToMono", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono(), false },
-        LayoutCase { "disabledInputToStereo", juce::AudioChannelSet::disabled(), juce::AudioChannelSet::stereo(), false },
-        LayoutCase { "discreteTwoChannels", juce::AudioChannelSet::discreteChannels (2), juce::AudioChannelSet::discreteChannels (2), false },
-        LayoutCase { "stereoToDiscreteTwoChannels", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::discreteChannels (2), false },
-        LayoutCase { "surroundToSurround", juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1(), false },
-        LayoutCase { "disabledBoth", juce::AudioChannelSet::disabled(), juce::AudioChannelSet::disabled(), false }),
-    [] (const testing::TestParamInfo<LayoutCase>& caseInfo) { return std::string (caseInfo.param.name); });
+        LayoutCase{"monoToMono", &juce::AudioChannelSet::mono, &juce::AudioChannelSet::mono, true},
+        LayoutCase{"stereoToStereo", &juce::AudioChannelSet::stereo, &juce::AudioChannelSet::stereo, true},
+        LayoutCase{"monoToStereo", &juce::AudioChannelSet::mono, &juce::AudioChannelSet::stereo, false},
+        LayoutCase{"stereoToMono", &juce::AudioChannelSet::stereo, &juce::AudioChannelSet::mono, false},
+        LayoutCase{"disabledInputToStereo", &juce::AudioChannelSet::disabled, &juce::AudioChannelSet::stereo, false},
+        LayoutCase{"discreteTwoChannels", &discreteTwo, &discreteTwo, false},
+        LayoutCase{"stereoToDiscreteTwoChannels", &juce::AudioChannelSet::stereo, &discreteTwo, false},
+        LayoutCase{"surroundToSurround", &juce::AudioChannelSet::create5point1, &juce::AudioChannelSet::create5point1, false},
+        LayoutCase{"disabledBoth", &juce::AudioChannelSet::disabled, &juce::AudioChannelSet::disabled, false}),
+    [] (const testing::TestParamInfo<LayoutCase>& caseInfo)
+    { return std::string (caseInfo.param.name); });

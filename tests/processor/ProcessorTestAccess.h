@@ -26,14 +26,22 @@ struct ProcessorTestAccess
     {
         switch (control)
         {
-            case Control::record: return engine.recordEdge;
-            case Control::overdub: return engine.overdubEdge;
-            case Control::multiply: return engine.multiplyEdge;
-            case Control::retrig: return engine.retriggerEdge;
-            case Control::undo: return engine.undoEdge;
-            case Control::redo: return engine.redoEdge;
-            case Control::reset: return engine.resetEdge;
-            case Control::mute: break;
+            case Control::record:
+                return engine.recordEdge;
+            case Control::overdub:
+                return engine.overdubEdge;
+            case Control::multiply:
+                return engine.multiplyEdge;
+            case Control::retrig:
+                return engine.retriggerEdge;
+            case Control::undo:
+                return engine.undoEdge;
+            case Control::redo:
+                return engine.redoEdge;
+            case Control::reset:
+                return engine.resetEdge;
+            case Control::mute:
+                break;
         }
 
         return 0;

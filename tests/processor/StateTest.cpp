@@ -40,21 +40,17 @@ std::unique_ptr<juce::XmlElement> savedXml (TarnwellAudioProcessor& processor)
 }
 
 // A state block as the framework lays it out, with every field open to damage.
-juce::MemoryBlock blockOf (const std::string& text, juce::uint32 magicWord = magic, std::optional<juce::uint32> lengthWord = {})
+// Kept as plain bytes: the case table lives in static storage, where JUCE's
+// leak detector would count its objects as leaked.
+std::string blockOf (const std::string& text, juce::uint32 magicWord = magic, std::optional<juce::uint32> lengthWord = {})
 {
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    out.writeInt (static_cast<int> (magicWord));
-    out.writeInt (static_cast<int> (lengthWord.value_or (static_cast<juce::uint32> (text.size()))));
-    out.write (text.data(), text.size());
-    out.writeByte (0);
-    out.flush();
-    return block;
-}
+    std::string block;
 
-juce::MemoryBlock bytesOf (std::initializer_list<unsigned char> bytes)
-{
-    return juce::MemoryBlock (std::data (bytes), bytes.size());
+    for (const auto word : {magicWord, lengthWord.value_or (static_cast<juce::uint32> (text.size()))})
+        for (int shift = 0; shift < 32; shift += 8)
+            block += static_cast<char> ((word >> shift) & 0xff);
+
+    return block + text + '\0';
 }
 
 juce::StringArray attributeNames (const juce::XmlElement& element)
@@ -95,7 +91,7 @@ TEST (State, FreshInstanceSavesTheExactBlock)
     const auto xml = juce::parseXML (text);
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "parameters");
-    EXPECT_EQ (attributeNames (*xml), juce::StringArray ({ "editorWidth", "editorHeight" }));
+    EXPECT_EQ (attributeNames (*xml), juce::StringArray ({"editorWidth", "editorHeight"}));
     EXPECT_EQ (xml->getStringAttribute ("editorWidth"), "480");
     EXPECT_EQ (xml->getStringAttribute ("editorHeight"), "480");
 
@@ -109,7 +105,7 @@ TEST (State, FreshInstanceSavesTheExactBlock)
         const auto* param = xml->getChildElement (i);
         SCOPED_TRACE (i);
         EXPECT_EQ (param->getTagName(), "PARAM");
-        EXPECT_EQ (attributeNames (*param), juce::StringArray ({ "id", "value" }));
+        EXPECT_EQ (attributeNames (*param), juce::StringArray ({"id", "value"}));
         const auto id = param->getStringAttribute ("id");
         const auto isAmount = id == ParameterIds::feedback || id == ParameterIds::level;
         EXPECT_EQ (param->getDoubleAttribute ("value"), isAmount ? 1.0 : 0.0);
@@ -168,11 +164,11 @@ TEST (State, RestoreLeavesLoopsLatchesNotesAndMetersAlone)
     ProcessorHarness restored;
     ProcessorHarness untouched;
 
-    for (auto* harness : { &restored, &untouched })
+    for (auto* harness : {&restored, &untouched})
     {
         harness->run (64, 0.5f, -0.25f);
         harness->set (ParameterIds::record, 1.0f);
-        harness->run (64, 0.5f, -0.25f, midiOf ({ { juce::MidiMessage::noteOn (1, 61, 1.0f), 0 } }));
+        harness->run (64, 0.5f, -0.25f, midiOf ({{juce::MidiMessage::noteOn (1, 61, 1.0f), 0}}));
         harness->run (300, 0.5f, -0.25f);
         harness->set (ParameterIds::record, 0.0f);
         harness->run (64, 0.375f, -0.125f);
@@ -197,10 +193,15 @@ namespace
 struct StateCase
 {
     const char* name;
-    juce::MemoryBlock block;
+    std::string block;
     // Null: the block must be ignored. Otherwise checks the restored instance.
     std::function<void (ProcessorHarness&)> check;
 };
+
+void PrintTo (const StateCase& stateCase, std::ostream* os)
+{
+    *os << stateCase.name;
+}
 
 class DamagedStateTest : public testing::TestWithParam<StateCase>
 {
@@ -227,89 +228,87 @@ std::vector<StateCase> stateCases()
     const std::string valid = paramsPrefix + R"(<parameters editorWidth="700" editorHeight="710"><PARAM id="level" value="0.5"/></parameters>)";
 
     return {
-        { "empty", {}, nullptr },
-        { "eightBytes", bytesOf ({ 'V', 'C', '2', '!', 1, 0, 0, 0 }), nullptr },
-        { "wrongMagic", blockOf (valid, 0x21334356), nullptr },
-        { "zeroLength", blockOf (valid, magic, 0u), nullptr },
-        { "lengthWithTopBitSet", blockOf (valid, magic, 0x80000000u | static_cast<juce::uint32> (valid.size())), nullptr },
-        { "lengthBeyondTheData", [&] { auto b = blockOf (valid); b.setSize (8 + 90); return b; }(), nullptr },
-        { "notXml", blockOf ("this is not XML at all"), nullptr },
-        { "unclosedRoot", blockOf (R"(<parameters editorWidth="700"><PARAM id="level" value="0.5"/>)"), nullptr },
-        { "invalidUtf8", blockOf ("<parameters editorWidth=\"7\xff\xfe\"><\xc0\xaf/></parameters>"), nullptr },
-        { "onlySpaces", blockOf ("    "), nullptr },
+        {"empty", {}, nullptr},
+        {"eightBytes", std::string ("VC2!\x01\0\0\0", 8), nullptr},
+        {"wrongMagic", blockOf (valid, 0x21334356), nullptr},
+        {"zeroLength", blockOf (valid, magic, 0u), nullptr},
+        {"lengthWithTopBitSet", blockOf (valid, magic, 0x80000000u | static_cast<juce::uint32> (valid.size())), nullptr},
+        {"lengthBeyondTheData", blockOf (valid).substr (0, 8 + 90), nullptr},
+        {"notXml", blockOf ("this is not XML at all"), nullptr},
+        {"unclosedRoot", blockOf (R"(<parameters editorWidth="700"><PARAM id="level" value="0.5"/>)"), nullptr},
+        {"invalidUtf8", blockOf ("<parameters editorWidth=\"7\xff\xfe\"><\xc0\xaf/></parameters>"), nullptr},
+        {"onlySpaces", blockOf ("    "), nullptr},
 
         // Nested deeply enough to overflow the stack of a recursive XML reader.
-        { "nestedTooDeeply", blockOf (nested (200000, "<a>", "</a>")), nullptr },
-        { "nestedTooDeeplyBehindQuotedTagEnds", blockOf (nested (200000, R"(<a b="/>" c='/>'>)", "</a>")), nullptr },
-        { "nestedTooDeeplyBehindCommentedClosingTags", blockOf (nested (200000, "<a><!-- > </a> -->", "</a>")), nullptr },
-        { "nestedWithinReason", blockOf (nested (60, R"(<a b="/>">)", "</a>")), [] (ProcessorHarness& h)
-          {
-              const auto xml = savedXml (*h.processor);
-              int depth = 0;
+        {"nestedTooDeeply", blockOf (nested (200000, "<a>", "</a>")), nullptr},
+        {"nestedTooDeeplyBehindQuotedTagEnds", blockOf (nested (200000, R"(<a b="/>" c='/>'>)", "</a>")), nullptr},
+        {"nestedTooDeeplyBehindCommentedClosingTags", blockOf (nested (200000, "<a><!-- > </a> -->", "</a>")), nullptr},
+        {"nestedWithinReason", blockOf (nested (60, R"(<a b="/>">)", "</a>")), [] (ProcessorHarness& h)
+         {
+             const auto xml = savedXml (*h.processor);
+             int depth = 0;
 
-              for (auto* element = xml->getChildByName ("a"); element != nullptr; element = element->getChildByName ("a"))
-                  ++depth;
+             for (auto* element = xml->getChildByName ("a"); element != nullptr; element = element->getChildByName ("a"))
+                 ++depth;
 
-              EXPECT_EQ (depth, 60);
-          } },
+             EXPECT_EQ (depth, 60);
+         }},
 
-        { "inflatedLengthOfACompleteText", blockOf (valid, magic, 100000u), [] (ProcessorHarness& h)
-          {
-              // The length is cut to the bytes present, which here still hold the whole text.
-              EXPECT_EQ (h.get (ParameterIds::level), 0.5f);
-              EXPECT_EQ (h.processor->editorWidth.load(), 700);
-          } },
-        { "foreignRootName", blockOf (R"(<state editorWidth="640"><PARAM id="level" value="0.5"/></state>)"), [] (ProcessorHarness& h)
-          {
-              EXPECT_EQ (h.get (ParameterIds::level), 0.5f);
-              EXPECT_EQ (h.get (ParameterIds::feedback), 1.0f); // missing PARAMs go back to their defaults
-              EXPECT_EQ (h.processor->editorWidth.load(), 640);
-              EXPECT_EQ (h.processor->editorHeight.load(), 600);
-              const auto xml = savedXml (*h.processor);
-              EXPECT_EQ (xml->getTagName(), "state");
-              EXPECT_EQ (attributeNames (*xml), juce::StringArray ({ "editorWidth", "editorHeight" }));
-              EXPECT_EQ (xml->getStringAttribute ("editorHeight"), "600");
-          } },
-        { "noSizeAttributesAndNoSettings", blockOf (R"(<parameters><PARAM id="feedback" value="0.75"/></parameters>)"), [] (ProcessorHarness& h)
-          {
-              EXPECT_EQ (h.get (ParameterIds::feedback), 0.75f);
-              EXPECT_EQ (h.processor->editorWidth.load(), 500);
-              EXPECT_EQ (h.processor->editorHeight.load(), 600);
-              const auto xml = savedXml (*h.processor);
-              EXPECT_EQ (xml->getChildByName (SettingIds::settings.toString()), nullptr);
-              EXPECT_EQ (xml->getNumChildElements(), 12);
-          } },
-        { "heightOnly", blockOf (R"(<parameters editorHeight="333"/>)"), [] (ProcessorHarness& h)
-          {
-              EXPECT_EQ (h.processor->editorWidth.load(), 500);
-              EXPECT_EQ (h.processor->editorHeight.load(), 333);
-          } },
-        { "sizesThatAreNotNumbers", blockOf (R"(<parameters editorWidth="abc" editorHeight="12px"/>)"), [] (ProcessorHarness& h)
-          {
-              EXPECT_EQ (h.processor->editorWidth.load(), 0);
-              EXPECT_EQ (h.processor->editorHeight.load(), 12);
-          } },
-        { "sizesOfZeroAndBelow", blockOf (R"(<parameters editorWidth="-5" editorHeight="0"/>)"), [] (ProcessorHarness& h)
-          {
-              EXPECT_EQ (h.processor->editorWidth.load(), -5);
-              EXPECT_EQ (h.processor->editorHeight.load(), 0);
-          } },
-        { "extraAttributesAndChildrenSurvive",
-          blockOf (R"(<parameters custom="x" editorHeight="400"><extra a="1"><inner/></extra><PARAM id="level" value="0.25"/><settings recordMidiNote="72"/></parameters>)"),
-          [] (ProcessorHarness& h)
-          {
-              EXPECT_EQ (h.get (ParameterIds::level), 0.25f);
-              const auto xml = savedXml (*h.processor);
-              EXPECT_EQ (attributeNames (*xml), juce::StringArray ({ "custom", "editorHeight", "editorWidth" }));
-              EXPECT_EQ (xml->getStringAttribute ("custom"), "x");
-              EXPECT_EQ (xml->getStringAttribute ("editorHeight"), "400");
-              EXPECT_EQ (xml->getStringAttribute ("editorWidth"), "500");
-              const auto tags = childTags (*xml);
-              EXPECT_EQ (tags[0], "extra");
-              EXPECT_EQ (tags[2], "settings");
-              EXPECT_NE (xml->getChildByName ("extra")->getChildByName ("inner"), nullptr);
-              EXPECT_EQ (xml->getChildByName ("settings")->getIntAttribute (SettingIds::recordMidiNote.toString()), 72);
-          } },
+        {"inflatedLengthOfACompleteText", blockOf (valid, magic, 100000u), [] (ProcessorHarness& h)
+         {
+             // The length is cut to the bytes present, which here still hold the whole text.
+             EXPECT_EQ (h.get (ParameterIds::level), 0.5f);
+             EXPECT_EQ (h.processor->editorWidth.load(), 700);
+         }},
+        {"foreignRootName", blockOf (R"(<state editorWidth="640"><PARAM id="level" value="0.5"/></state>)"), [] (ProcessorHarness& h)
+         {
+             EXPECT_EQ (h.get (ParameterIds::level), 0.5f);
+             EXPECT_EQ (h.get (ParameterIds::feedback), 1.0f); // missing PARAMs go back to their defaults
+             EXPECT_EQ (h.processor->editorWidth.load(), 640);
+             EXPECT_EQ (h.processor->editorHeight.load(), 600);
+             const auto xml = savedXml (*h.processor);
+             EXPECT_EQ (xml->getTagName(), "state");
+             EXPECT_EQ (attributeNames (*xml), juce::StringArray ({"editorWidth", "editorHeight"}));
+             EXPECT_EQ (xml->getStringAttribute ("editorHeight"), "600");
+         }},
+        {"noSizeAttributesAndNoSettings", blockOf (R"(<parameters><PARAM id="feedback" value="0.75"/></parameters>)"), [] (ProcessorHarness& h)
+         {
+             EXPECT_EQ (h.get (ParameterIds::feedback), 0.75f);
+             EXPECT_EQ (h.processor->editorWidth.load(), 500);
+             EXPECT_EQ (h.processor->editorHeight.load(), 600);
+             const auto xml = savedXml (*h.processor);
+             EXPECT_EQ (xml->getChildByName (SettingIds::settings.toString()), nullptr);
+             EXPECT_EQ (xml->getNumChildElements(), 12);
+         }},
+        {"heightOnly", blockOf (R"(<parameters editorHeight="333"/>)"), [] (ProcessorHarness& h)
+         {
+             EXPECT_EQ (h.processor->editorWidth.load(), 500);
+             EXPECT_EQ (h.processor->editorHeight.load(), 333);
+         }},
+        {"sizesThatAreNotNumbers", blockOf (R"(<parameters editorWidth="abc" editorHeight="12px"/>)"), [] (ProcessorHarness& h)
+         {
+             EXPECT_EQ (h.processor->editorWidth.load(), 0);
+             EXPECT_EQ (h.processor->editorHeight.load(), 12);
+         }},
+        {"sizesOfZeroAndBelow", blockOf (R"(<parameters editorWidth="-5" editorHeight="0"/>)"), [] (ProcessorHarness& h)
+         {
+             EXPECT_EQ (h.processor->editorWidth.load(), -5);
+             EXPECT_EQ (h.processor->editorHeight.load(), 0);
+         }},
+        {"extraAttributesAndChildrenSurvive", blockOf (R"(<parameters custom="x" editorHeight="400"><extra a="1"><inner/></extra><PARAM id="level" value="0.25"/><settings recordMidiNote="72"/></parameters>)"), [] (ProcessorHarness& h)
+         {
+             EXPECT_EQ (h.get (ParameterIds::level), 0.25f);
+             const auto xml = savedXml (*h.processor);
+             EXPECT_EQ (attributeNames (*xml), juce::StringArray ({"custom", "editorHeight", "editorWidth"}));
+             EXPECT_EQ (xml->getStringAttribute ("custom"), "x");
+             EXPECT_EQ (xml->getStringAttribute ("editorHeight"), "400");
+             EXPECT_EQ (xml->getStringAttribute ("editorWidth"), "500");
+             const auto tags = childTags (*xml);
+             EXPECT_EQ (tags[0], "extra");
+             EXPECT_EQ (tags[2], "settings");
+             EXPECT_NE (xml->getChildByName ("extra")->getChildByName ("inner"), nullptr);
+             EXPECT_EQ (xml->getChildByName ("settings")->getIntAttribute (SettingIds::recordMidiNote.toString()), 72);
+         }},
     };
 }
 } // namespace
@@ -324,7 +323,7 @@ TEST_P (DamagedStateTest, EndsAsDescribedWithoutACrash)
     harness.processor->editorHeight = 600;
     const auto before = save (*harness.processor);
 
-    restore (*harness.processor, stateCase.block);
+    restore (*harness.processor, juce::MemoryBlock (stateCase.block.data(), stateCase.block.size()));
 
     if (stateCase.check == nullptr)
     {
@@ -345,17 +344,19 @@ TEST_P (DamagedStateTest, EndsAsDescribedWithoutACrash)
 INSTANTIATE_TEST_SUITE_P (State,
                           DamagedStateTest,
                           testing::ValuesIn (stateCases()),
-                          [] (const testing::TestParamInfo<StateCase>& caseInfo) { return std::string (caseInfo.param.name); });
+                          [] (const testing::TestParamInfo<StateCase>& caseInfo)
+                          { return std::string (caseInfo.param.name); });
 
 TEST (State, NoteSettingsInAStateDoNotMoveTheTriggerNotes)
 {
     ProcessorHarness harness;
-    restore (*harness.processor, blockOf (R"(<parameters><settings recordMidiNote="72" resetMidiNote="20"/></parameters>)"));
+    const auto block = blockOf (R"(<parameters><settings recordMidiNote="72" resetMidiNote="20"/></parameters>)");
+    restore (*harness.processor, juce::MemoryBlock (block.data(), block.size()));
     harness.run (1, 0.5f, -0.25f);
 
     const auto& engine = ProcessorTestAccess::engine (*harness.processor, 0);
-    harness.run (1, 0.5f, -0.25f, midiOf ({ { juce::MidiMessage::noteOn (1, 72, 1.0f), 0 } }));
+    harness.run (1, 0.5f, -0.25f, midiOf ({{juce::MidiMessage::noteOn (1, 72, 1.0f), 0}}));
     EXPECT_EQ (ProcessorTestAccess::edge (engine, Control::record), 0);
-    harness.run (1, 0.5f, -0.25f, midiOf ({ { juce::MidiMessage::noteOn (1, 60, 1.0f), 0 } }));
+    harness.run (1, 0.5f, -0.25f, midiOf ({{juce::MidiMessage::noteOn (1, 60, 1.0f), 0}}));
     EXPECT_EQ (ProcessorTestAccess::edge (engine, Control::record), 1);
 }
