@@ -28,5 +28,5 @@ echo "Installed: $install_dir/Pellumar Tarnwell.vst3"
 
 if $windows; then
     build_windows OFF
-    echo "Windows module: $repo_root/build/windows/Tarnwell_artefacts/Release/VST3/Pellumar Tarnwell.vst3"
+    echo "Windows module: $repo_root/build/windows/processor/Tarnwell_artefacts/Release/VST3/Pellumar Tarnwell.vst3"
 fi
