@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "VirtualPointer.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -16,8 +18,24 @@ inline void PrintTo (const Colour& colour, std::ostream* os)
 }
 } // namespace juce
 
+namespace juce
+{
+// JUCE's own step of the message loop (the one its dispatch loops use).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace EditorTestUtils
 {
+// Runs the message loop for a while, so asynchronous updates land.
+inline void runMessageLoop (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
+
+    while (juce::Time::getMillisecondCounter() < end)
+        if (!juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
+
 // Not a grey, so it can't be mistaken for anything the controls draw.
 inline const juce::Colour background{0xff2040c0};
 
@@ -64,33 +82,45 @@ inline juce::Colour brightestIn (const juce::Image& image, juce::Rectangle<int> 
     return brightest;
 }
 
-// Puts a component in a window of its own and drives it with mouse events
-// through the window's peer, so JUCE's mouse-input machinery decides what
-// each component hears (enter, exit, down, drag, up), as with a real mouse.
+// Puts a component in a window of its own on the display and works it with
+// the display's pointer (VirtualPointer), so JUCE's own mouse handling
+// decides what each component hears (enter, exit, down, drag, up), as with a
+// person's mouse. Positions are in the component's own coordinates.
 class DesktopWindow
 {
 public:
     explicit DesktopWindow (juce::Component& c)
         : component (c)
     {
+        component.setTopLeftPosition (0, 0);
         component.addToDesktop (0);
         component.setVisible (true);
-        peer = component.getPeer();
+
+        // Let the window appear before anything is sent to it.
+        runMessageLoop (100);
     }
 
     ~DesktopWindow()
     {
-        // Leave the shared mouse source released and outside any window.
-        send ({-100.0f, -100.0f}, {});
+        if (auto* pointer = VirtualPointer::get())
+            pointer->setButtonDown (false);
+
+        runMessageLoop (20);
         component.removeFromDesktop();
+
+        // Park the pointer where no later window will be.
+        if (auto* pointer = VirtualPointer::get())
+            pointer->moveTo ({1279, 1023});
+
+        runMessageLoop (20);
     }
 
-    bool isOpen() const { return peer != nullptr; }
+    bool isOpen() const { return component.getPeer() != nullptr && VirtualPointer::get() != nullptr; }
 
-    void move (juce::Point<float> position) { send (position, {}); }
-    void press (juce::Point<float> position) { send (position, juce::ModifierKeys::leftButtonModifier); }
-    void drag (juce::Point<float> position) { send (position, juce::ModifierKeys::leftButtonModifier); }
-    void release (juce::Point<float> position) { send (position, {}); }
+    void move (juce::Point<float> position) { send (position, false); }
+    void press (juce::Point<float> position) { send (position, true); }
+    void drag (juce::Point<float> position) { send (position, true); }
+    void release (juce::Point<float> position) { send (position, false); }
 
     void click (juce::Point<float> position)
     {
@@ -100,29 +130,23 @@ public:
     }
 
 private:
-    void send (juce::Point<float> position, juce::ModifierKeys buttons)
+    void send (juce::Point<float> position, bool buttonDown)
     {
-        if (peer == nullptr)
+        auto* pointer = VirtualPointer::get();
+
+        if (pointer == nullptr || component.getPeer() == nullptr)
             return;
 
-        // Successive clicks must not count as double-clicks, and each
-        // event must be newer than the last.
-        time += 1000;
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
-                                position,
-                                buttons,
-                                juce::MouseInputSource::defaultPressure,
-                                juce::MouseInputSource::defaultOrientation,
-                                time);
+        pointer->moveTo (component.localPointToGlobal (position).roundToInt());
+        pointer->setButtonDown (buttonDown);
 
-        // Paint what changed, as a real window would between a person's
-        // events (a button only ever painted up flashes down again on release).
-        peer->performAnyPendingRepaintsNow();
+        // Let JUCE take the events and paint what changed, as it would
+        // between a person's moves (a button never painted down flashes down
+        // again when it is released).
+        runMessageLoop (40);
     }
 
     juce::Component& component;
-    juce::ComponentPeer* peer = nullptr;
-    juce::int64 time = juce::Time::currentTimeMillis();
 };
 
 // Everything a host would hear from a processor's parameters.
@@ -159,23 +183,4 @@ struct HostListener : juce::AudioProcessorListener
     int gestureBegins = 0;
     int gestureEnds = 0;
 };
-} // namespace EditorTestUtils
-
-namespace juce
-{
-// JUCE's own step of the message loop (the one its dispatch loops use).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
-namespace EditorTestUtils
-{
-// Runs the message loop for a while, so asynchronous updates land.
-inline void runMessageLoop (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-}
 } // namespace EditorTestUtils
