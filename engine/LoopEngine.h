@@ -105,6 +105,9 @@ private:
     void setUpNewLayer (LoopAction action) noexcept;
     void updateBarrier() noexcept;
     float stepLayer (LoopLayer& layer, float dt, float input) noexcept;
+    static bool isSilent (const LoopLayer& layer) noexcept;
+    void jumpToLoopStart (LoopLayer& layer) noexcept;
+    void startLayer (LoopLayer& layer) noexcept;
     void advanceLayer (LoopLayer& layer) noexcept;
 
     std::uint64_t nextRingIndex (std::uint64_t index) const noexcept;
@@ -116,6 +119,11 @@ private:
     static std::int32_t addToIndex (std::int32_t index, std::int32_t amount) noexcept
     {
         return static_cast<std::int32_t> (static_cast<std::uint32_t> (index) + static_cast<std::uint32_t> (amount));
+    }
+
+    static std::int32_t indexDifference (std::int32_t index, std::int32_t from) noexcept
+    {
+        return static_cast<std::int32_t> (static_cast<std::uint32_t> (index) - static_cast<std::uint32_t> (from));
     }
 
     // The 64-bit layer fields hold running indices sign-extended...
