@@ -2,6 +2,9 @@
 
 #include "ParameterIds.h"
 
+#include <tuple>
+#include <utility>
+
 namespace
 {
 std::unique_ptr<juce::SliderParameterAttachment> attachKnob (juce::AudioProcessorValueTreeState& state,

@@ -1,15 +1,17 @@
 #include "TarnwellAudioProcessorEditor.h"
 
+#include "Control.h"
 #include "Palette.h"
 #include "ParameterIds.h"
 #include "TarnwellAudioProcessor.h"
 
 namespace
 {
+// How much of the loop-start meter goes into every lamp, so they all
+// brighten together as the loop passes its start.
 constexpr float loopStartShare = 0.35f;
-constexpr size_t loopStartMeter = 8;
 
-// The lamp buttons in control order, which is also their meters' order.
+// The lamp buttons in Control order, which is also their meters' order.
 constexpr TextButtonWithStatusLight MainPanelComponent::*lampButtons[] = {
     &MainPanelComponent::recordButton,
     &MainPanelComponent::overdubButton,
@@ -20,6 +22,7 @@ constexpr TextButtonWithStatusLight MainPanelComponent::*lampButtons[] = {
     &MainPanelComponent::muteButton,
     &MainPanelComponent::resetButton,
 };
+static_assert (std::size (lampButtons) == numControls);
 
 int clampToWindowSize (int size)
 {
@@ -79,7 +82,7 @@ void TarnwellAudioProcessorEditor::resized()
 void TarnwellAudioProcessorEditor::updateStatusLights()
 {
     auto& meters = processorRef.meters;
-    const auto shared = loopStartShare * meters[loopStartMeter].getAndResetLevel();
+    const auto shared = loopStartShare * meters[TarnwellAudioProcessor::loopStartMeter].getAndResetLevel();
 
     for (size_t k = 0; k < std::size (lampButtons); ++k)
         (mainPanel.*lampButtons[k]).setStatus (shared + meters[k].getAndResetLevel());

@@ -12,7 +12,7 @@ LoopEngine::LoopEngine()
 void LoopEngine::initialise()
 {
     store.assign (static_cast<std::size_t> (storeSize), 0.0f);
-    layers.assign (ringSize, LoopLayer {});
+    layers.assign (ringSize, LoopLayer{});
     empty = true;
     oldestLayer = 0;
     currentLayer = 0;
@@ -52,7 +52,7 @@ bool LoopEngine::isMultiplying() const noexcept
 bool LoopEngine::isAtLoopStart() const noexcept
 {
     const auto& layer = getCurrentLayer();
-    return ! empty && widenIndex (layer.position) == layer.loopStart;
+    return !empty && widenIndex (layer.position) == layer.loopStart;
 }
 
 float LoopEngine::getDryGain() const noexcept
@@ -90,10 +90,10 @@ LoopAction LoopEngine::getNextAction() const noexcept
 
     if (recordEdge > 0)
     {
-        if (! recordHold)
+        if (!recordHold)
             return recording ? LoopAction::stopRecording : LoopAction::record;
 
-        if (! recording)
+        if (!recording)
             return LoopAction::record;
     }
     else if (recordEdge < 0 && recordHold && recording)
@@ -114,19 +114,19 @@ LoopAction LoopEngine::getNextAction() const noexcept
         switch (layer.type)
         {
             case LayerType::overdub:
-                if (! overdubHold && inputOpen)
+                if (!overdubHold && inputOpen)
                     return LoopAction::overdubOff;
 
-                if (! firstPassRunning)
+                if (!firstPassRunning)
                     return LoopAction::overdub;
 
-                if (! inputOpen)
+                if (!inputOpen)
                     return LoopAction::overdubOn;
 
                 break;
 
             case LayerType::multiply:
-                if (firstPassRunning && ! inputOpen)
+                if (firstPassRunning && !inputOpen)
                     return LoopAction::overdubOn;
 
                 if (overdubHold)
@@ -149,7 +149,7 @@ LoopAction LoopEngine::getNextAction() const noexcept
 
     if (multiplyEdge > 0)
     {
-        if (! multiplyHold)
+        if (!multiplyHold)
             return multiplying ? LoopAction::stopRecording : LoopAction::multiply;
 
         return multiplying ? LoopAction::none : LoopAction::multiply;
@@ -207,7 +207,7 @@ void LoopEngine::applyHistoryAction() noexcept
         case LoopAction::reset:
             walker.start (oldestLayer, newestLayer, ringSize);
 
-            while (! walker.done)
+            while (!walker.done)
             {
                 auto& layer = layers[walker.current];
                 layer.recordFade.fadeOut();
@@ -269,8 +269,7 @@ void LoopEngine::guardFullStore() noexcept
 {
     auto& layer = getCurrentLayer();
 
-    if (! layer.recordFade.isOpen()
-        || wrapIndex (addToIndex (layer.position, 1)) != wrapIndex (oldestStart))
+    if (!layer.recordFade.isOpen() || wrapIndex (addToIndex (layer.position, 1)) != wrapIndex (oldestStart))
         return;
 
     // The next sample would overwrite the oldest kept layer's first sample.
@@ -424,39 +423,36 @@ void LoopEngine::setUpNewLayer (LoopAction action) noexcept
 //==============================================================================
 namespace
 {
-    // Comparing bit patterns is cheaper than a float compare; where they differ
-    // for equal values (+0 and -0) the fader merely takes its ordinary step.
-    inline std::uint32_t bitsOf (float x) noexcept
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, &x, sizeof bits);
-        return bits;
-    }
+// Comparing bit patterns is cheaper than a float compare; where they differ
+// for equal values (+0 and -0) the fader merely takes its ordinary step.
+inline std::uint32_t bitsOf (float x) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof bits);
+    return bits;
+}
 
-    /** Steps a fader, skipping the arithmetic once it has settled: at its target
-        and not closing, a step gives back the same gain for any positive dt and
-        non-negative rates, which is all the engine ever uses. */
-    inline float stepUnlessSettled (GainFader& fader, float dt) noexcept
-    {
-        if (bitsOf (fader.gain) != bitsOf (fader.target) || fader.state == FadeState::closing)
-            fader.step (dt);
+/** Steps a fader, skipping the arithmetic once it has settled: at its target
+    and not closing, a step gives back the same gain for any positive dt and
+    non-negative rates, which is all the engine ever uses. */
+inline float stepUnlessSettled (GainFader& fader, float dt) noexcept
+{
+    if (bitsOf (fader.gain) != bitsOf (fader.target) || fader.state == FadeState::closing)
+        fader.step (dt);
 
-        return fader.output;
-    }
+    return fader.output;
+}
 } // namespace
 
 inline bool LoopEngine::isSilent (const LoopLayer& layer) noexcept
 {
     // Closed faders sit at gain 0 with target 0, so none of them would move.
-    return layer.playFade.isClosed() && layer.recordFade.isClosed()
-           && (layer.type == LayerType::recorded || layer.overdubFade.isClosed())
-           && bitsOf (layer.jumpFade.gain) == bitsOf (layer.jumpFade.target) && ! layer.jumpFade.isClosing();
+    return layer.playFade.isClosed() && layer.recordFade.isClosed() && (layer.type == LayerType::recorded || layer.overdubFade.isClosed()) && bitsOf (layer.jumpFade.gain) == bitsOf (layer.jumpFade.target) && !layer.jumpFade.isClosing();
 }
 
 void LoopEngine::jumpToLoopStart (LoopLayer& layer) noexcept
 {
-    const bool takesInput = (layer.type == LayerType::overdub || layer.type == LayerType::multiply)
-                            && layer.overdubFade.isOpen();
+    const bool takesInput = (layer.type == LayerType::overdub || layer.type == LayerType::multiply) && layer.overdubFade.isOpen();
 
     // A layer that is recording or taking input stays where it is, but still
     // takes its step in the walk, so no input sample is lost.
@@ -538,7 +534,8 @@ inline float LoopEngine::stepLayer (LoopLayer& layer, float dt, float input) noe
 
     // Playback left behind at a retrigger, heard while the jump fade runs.
     // At full jump gain its weight is exactly 0 and it is not read.
-    const auto readOld = [&] { return jf == 1.0f ? 0.0f : samples[wrapIndex (narrowIndex (layer.jumpFrom))]; };
+    const auto readOld = [&]
+    { return jf == 1.0f ? 0.0f : samples[wrapIndex (narrowIndex (layer.jumpFrom))]; };
     float old;
 
     if (type == LayerType::recorded)
@@ -599,7 +596,7 @@ inline float LoopEngine::stepLayer (LoopLayer& layer, float dt, float input) noe
 float LoopEngine::processSample (float dt, float input) noexcept
 {
     // A NaN or infinity written into the store would never leave it.
-    if (! std::isfinite (input))
+    if (!std::isfinite (input))
         input = 0.0f;
 
     // Without presses or releases there is no history or layer action to decide.
@@ -621,7 +618,7 @@ float LoopEngine::processSample (float dt, float input) noexcept
     auto cursor = walker;
     cursor.start (oldestLayer, newestLayer, ringSize);
 
-    while (! cursor.done)
+    while (!cursor.done)
     {
         activeLayer = &layers[cursor.current];
         auto& layer = *activeLayer;
@@ -631,7 +628,7 @@ float LoopEngine::processSample (float dt, float input) noexcept
             // A layer faded out for good adds exactly zero, and rewriting its
             // stretch without input would give back the same values (up to the
             // sign of zero samples): it only needs to keep its place.
-            if (! retriggered && layer.started && isSilent (layer))
+            if (!retriggered && layer.started && isSilent (layer))
                 advanceLayer (layer);
             else
                 sum += stepLayer (layer, dt, input);

@@ -10,48 +10,54 @@
 // count while a test asks them to.
 namespace
 {
-    std::atomic<bool> counting { false };
-    std::atomic<int> allocations { 0 };
-    std::atomic<int> deallocations { 0 };
+std::atomic<bool> counting{false};
+std::atomic<int> allocations{0};
+std::atomic<int> deallocations{0};
 
-    void* allocate (std::size_t size)
+void* allocate (std::size_t size)
+{
+    if (counting.load())
+        ++allocations;
+
+    if (void* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+
+    throw std::bad_alloc();
+}
+
+void release (void* p) noexcept
+{
+    if (p != nullptr && counting.load())
+        ++deallocations;
+
+    std::free (p);
+}
+
+/** Counts allocations for as long as it lives. */
+struct AllocationCounter
+{
+    AllocationCounter()
     {
-        if (counting.load())
-            ++allocations;
-
-        if (void* p = std::malloc (size == 0 ? 1 : size))
-            return p;
-
-        throw std::bad_alloc();
+        allocations = 0;
+        deallocations = 0;
+        counting = true;
     }
 
-    void release (void* p) noexcept
-    {
-        if (p != nullptr && counting.load())
-            ++deallocations;
+    ~AllocationCounter() { counting = false; }
 
-        std::free (p);
-    }
-
-    /** Counts allocations for as long as it lives. */
-    struct AllocationCounter
-    {
-        AllocationCounter()
-        {
-            allocations = 0;
-            deallocations = 0;
-            counting = true;
-        }
-
-        ~AllocationCounter() { counting = false; }
-
-        AllocationCounter (const AllocationCounter&) = delete;
-        AllocationCounter& operator= (const AllocationCounter&) = delete;
-    };
+    AllocationCounter (const AllocationCounter&) = delete;
+    AllocationCounter& operator= (const AllocationCounter&) = delete;
+};
 } // namespace
 
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
+void* operator new (std::size_t size)
+{
+    return allocate (size);
+}
+void* operator new[] (std::size_t size)
+{
+    return allocate (size);
+}
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
     try
@@ -63,11 +69,26 @@ void* operator new (std::size_t size, const std::nothrow_t&) noexcept
         return nullptr;
     }
 }
-void* operator new[] (std::size_t size, const std::nothrow_t& tag) noexcept { return operator new (size, tag); }
-void operator delete (void* p) noexcept { release (p); }
-void operator delete[] (void* p) noexcept { release (p); }
-void operator delete (void* p, std::size_t) noexcept { release (p); }
-void operator delete[] (void* p, std::size_t) noexcept { release (p); }
+void* operator new[] (std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new (size, tag);
+}
+void operator delete (void* p) noexcept
+{
+    release (p);
+}
+void operator delete[] (void* p) noexcept
+{
+    release (p);
+}
+void operator delete (void* p, std::size_t) noexcept
+{
+    release (p);
+}
+void operator delete[] (void* p, std::size_t) noexcept
+{
+    release (p);
+}
 
 TEST (LoopEngineAllocation, TheCounterSeesAnAllocation)
 {
@@ -98,20 +119,34 @@ TEST (LoopEngineAllocation, ProcessingNeverAllocatesThroughEveryAction)
     // stop), retrigger, undo, redo and reset, in Toggle and in Hold, plus six
     // pushes so that the ring wraps and drops layers.
     const Step steps[] = {
-        { &LoopEngine::recordEdge, 1, 4000 },    { &LoopEngine::recordEdge, 1, 3000 },
-        { &LoopEngine::overdubEdge, 1, 5000 },   { &LoopEngine::overdubEdge, 1, 2000 },
-        { &LoopEngine::overdubEdge, 1, 1000 },   { &LoopEngine::overdubEdge, 1, 100 },
-        { &LoopEngine::overdubEdge, 1, 1000 },   { &LoopEngine::multiplyEdge, 1, 6000 },
-        { &LoopEngine::multiplyEdge, 1, 2000 },  { &LoopEngine::retriggerEdge, 1, 1000 },
-        { &LoopEngine::undoEdge, 1, 1000 },      { &LoopEngine::undoEdge, 1, 1000 },
-        { &LoopEngine::redoEdge, 1, 1000 },      { &LoopEngine::overdubEdge, 1, 4500 },
-        { &LoopEngine::overdubEdge, 1, 4500 },   { &LoopEngine::recordEdge, 1, 2000 },
-        { &LoopEngine::recordEdge, 1, 1000 },    { &LoopEngine::resetEdge, 1, 1000 },
-        { &LoopEngine::redoEdge, 1, 1000 },      { &LoopEngine::undoEdge, 1, 1000 },
-        { &LoopEngine::undoEdge, 1, 1000 },      { &LoopEngine::undoEdge, 1, 1000 },
-        { &LoopEngine::undoEdge, 1, 1000 },      { &LoopEngine::undoEdge, 1, 1000 },
-        { &LoopEngine::overdubEdge, 1, 3000 },   { &LoopEngine::overdubEdge, -1, 1000 },
-        { &LoopEngine::multiplyEdge, 1, 3000 },  { &LoopEngine::multiplyEdge, -1, 1000 },
+        {&LoopEngine::recordEdge, 1, 4000},
+        {&LoopEngine::recordEdge, 1, 3000},
+        {&LoopEngine::overdubEdge, 1, 5000},
+        {&LoopEngine::overdubEdge, 1, 2000},
+        {&LoopEngine::overdubEdge, 1, 1000},
+        {&LoopEngine::overdubEdge, 1, 100},
+        {&LoopEngine::overdubEdge, 1, 1000},
+        {&LoopEngine::multiplyEdge, 1, 6000},
+        {&LoopEngine::multiplyEdge, 1, 2000},
+        {&LoopEngine::retriggerEdge, 1, 1000},
+        {&LoopEngine::undoEdge, 1, 1000},
+        {&LoopEngine::undoEdge, 1, 1000},
+        {&LoopEngine::redoEdge, 1, 1000},
+        {&LoopEngine::overdubEdge, 1, 4500},
+        {&LoopEngine::overdubEdge, 1, 4500},
+        {&LoopEngine::recordEdge, 1, 2000},
+        {&LoopEngine::recordEdge, 1, 1000},
+        {&LoopEngine::resetEdge, 1, 1000},
+        {&LoopEngine::redoEdge, 1, 1000},
+        {&LoopEngine::undoEdge, 1, 1000},
+        {&LoopEngine::undoEdge, 1, 1000},
+        {&LoopEngine::undoEdge, 1, 1000},
+        {&LoopEngine::undoEdge, 1, 1000},
+        {&LoopEngine::undoEdge, 1, 1000},
+        {&LoopEngine::overdubEdge, 1, 3000},
+        {&LoopEngine::overdubEdge, -1, 1000},
+        {&LoopEngine::multiplyEdge, 1, 3000},
+        {&LoopEngine::multiplyEdge, -1, 1000},
     };
 
     int samples = 0;
@@ -120,7 +155,7 @@ TEST (LoopEngineAllocation, ProcessingNeverAllocatesThroughEveryAction)
     {
         AllocationCounter counter;
 
-        for (const bool hold : { false, true })
+        for (const bool hold : {false, true})
         {
             d.setHold (hold);
 

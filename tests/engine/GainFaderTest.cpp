@@ -8,34 +8,34 @@
 
 namespace
 {
-    constexpr float infinity = std::numeric_limits<float>::infinity();
+constexpr float infinity = std::numeric_limits<float>::infinity();
 
-    struct SlewCase
-    {
-        float startGain;
-        float target;
-        float upRate;
-        float downRate;
-        float sampleRate;
-    };
+struct SlewCase
+{
+    float startGain;
+    float target;
+    float upRate;
+    float downRate;
+    float sampleRate;
+};
 
-    std::ostream& operator<< (std::ostream& os, const SlewCase& c)
-    {
-        return os << "from " << c.startGain << " to " << c.target << " up " << c.upRate
-                  << " down " << c.downRate << " at " << c.sampleRate;
-    }
+std::ostream& operator<< (std::ostream& os, const SlewCase& c)
+{
+    return os << "from " << c.startGain << " to " << c.target << " up " << c.upRate
+              << " down " << c.downRate << " at " << c.sampleRate;
+}
 } // namespace
 
 TEST (GainFader, StepMovesTowardTargetByAtMostItsRateAndNeverPassesIt)
 {
     const SlewCase cases[] = {
-        { 0.0f, 1.0f, 400.0f, 400.0f, 48000.0f },
-        { 1.0f, 0.0f, 400.0f, 400.0f, 48000.0f },
-        { 1.0f, 0.0f, 400.0f, 400.0f, 44100.0f },
-        { 0.3f, 1.0f, 7.0f, 1000.0f, 96000.0f },
-        { 0.7f, 0.0f, 1000.0f, 13.0f, 22050.0f },
-        { 0.0f, 1.0f, 3.0e4f, 1.0f, 44100.0f },   // overshoots in one step unless clamped
-        { 1.0f, 0.0f, 1.0f, 3.0e4f, 44100.0f },
+        {0.0f, 1.0f, 400.0f, 400.0f, 48000.0f},
+        {1.0f, 0.0f, 400.0f, 400.0f, 48000.0f},
+        {1.0f, 0.0f, 400.0f, 400.0f, 44100.0f},
+        {0.3f, 1.0f, 7.0f, 1000.0f, 96000.0f},
+        {0.7f, 0.0f, 1000.0f, 13.0f, 22050.0f},
+        {0.0f, 1.0f, 3.0e4f, 1.0f, 44100.0f}, // overshoots in one step unless clamped
+        {1.0f, 0.0f, 1.0f, 3.0e4f, 44100.0f},
     };
 
     for (const auto& c : cases)
@@ -116,7 +116,7 @@ TEST (GainFader, ClosingFromUnityAt400PerSecondTakesAFixedNumberOfSteps)
     {
         float sampleRate;
         int steps;
-    } cases[] = { { 48000.0f, 121 }, { 44100.0f, 111 } };
+    } cases[] = {{48000.0f, 121}, {44100.0f, 111}};
 
     for (const auto& c : cases)
     {
@@ -217,8 +217,8 @@ TEST (GainFader, SteppingASettledFaderChangesNothing)
 {
     // The engine skips the step of a fader that sits at its target and is not
     // closing; that is only sound if such a step is an exact no-op.
-    const float rates[] = { 0.0f, 400.0f, 1000.0f / 3.0f, infinity };
-    const float sampleRates[] = { 22050.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f };
+    const float rates[] = {0.0f, 400.0f, 1000.0f / 3.0f, infinity};
+    const float sampleRates[] = {22050.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f};
 
     GainFader settled[3];
     settled[0].setUnity();

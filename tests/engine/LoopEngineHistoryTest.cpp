@@ -6,45 +6,45 @@
 
 namespace
 {
-    /** Five ten-sample takes, each a run of its own values (take k holds
-        100k + 1 ... 100k + 10), recorded one after another in Toggle mode. */
-    struct FiveTakes : ::testing::Test
+/** Five ten-sample takes, each a run of its own values (take k holds
+    100k + 1 ... 100k + 10), recorded one after another in Toggle mode. */
+struct FiveTakes : ::testing::Test
+{
+    EngineDriver d;
+
+    static std::vector<float> take (int k) { return ramp (10, 100.0f * static_cast<float> (k) + 1.0f); }
+
+    void SetUp() override
     {
-        EngineDriver d;
+        for (int k = 0; k < 5; ++k)
+            d.recordTake (take (k));
+    }
 
-        static std::vector<float> take (int k) { return ramp (10, 100.0f * static_cast<float> (k) + 1.0f); }
+    /** The next ten outputs, which must be one whole turn of some take. */
+    std::vector<float> nextTurn()
+    {
+        return d.runSilence (10);
+    }
 
-        void SetUp() override
+    /** Whether out is one turn of take k, in some rotation. */
+    static bool isTurnOf (const std::vector<float>& out, int k)
+    {
+        const auto values = take (k);
+
+        for (size_t shift = 0; shift < values.size(); ++shift)
         {
-            for (int k = 0; k < 5; ++k)
-                d.recordTake (take (k));
+            bool same = true;
+
+            for (size_t i = 0; i < values.size(); ++i)
+                same = same && out[i] == values[(i + shift) % values.size()];
+
+            if (same)
+                return true;
         }
 
-        /** The next ten outputs, which must be one whole turn of some take. */
-        std::vector<float> nextTurn()
-        {
-            return d.runSilence (10);
-        }
-
-        /** Whether out is one turn of take k, in some rotation. */
-        static bool isTurnOf (const std::vector<float>& out, int k)
-        {
-            const auto values = take (k);
-
-            for (size_t shift = 0; shift < values.size(); ++shift)
-            {
-                bool same = true;
-
-                for (size_t i = 0; i < values.size(); ++i)
-                    same = same && out[i] == values[(i + shift) % values.size()];
-
-                if (same)
-                    return true;
-            }
-
-            return false;
-        }
-    };
+        return false;
+    }
+};
 } // namespace
 
 TEST (LoopEngineHistory, HistoryActionPriorityIsResetUndoRedoAndOnlyPressesAct)
@@ -54,13 +54,13 @@ TEST (LoopEngineHistory, HistoryActionPriorityIsResetUndoRedoAndOnlyPressesAct)
         std::int32_t reset, undo, redo;
         LoopAction expected;
     } cases[] = {
-        { 1, 1, 1, LoopAction::reset },
-        { 0, 1, 1, LoopAction::undo },
-        { -1, 1, 1, LoopAction::undo },
-        { 0, -1, 1, LoopAction::redo },
-        { 0, 0, 1, LoopAction::redo },
-        { -1, -1, -1, LoopAction::none },
-        { 0, 0, 0, LoopAction::none },
+        {1, 1, 1, LoopAction::reset},
+        {0, 1, 1, LoopAction::undo},
+        {-1, 1, 1, LoopAction::undo},
+        {0, -1, 1, LoopAction::redo},
+        {0, 0, 1, LoopAction::redo},
+        {-1, -1, -1, LoopAction::none},
+        {0, 0, 0, LoopAction::none},
     };
 
     LoopEngine engine;
@@ -130,7 +130,9 @@ TEST_F (FiveTakes, FillTheRingAndASixthTakeDropsTheOldest)
     EXPECT_EQ (d.current().playFade.getGain(), gain);
 
     const auto values = take (1);
-    EXPECT_TRUE (std::any_of (values.begin(), values.end(), [&] (float v) { return v * gain == first; })) << first;
+    EXPECT_TRUE (std::any_of (values.begin(), values.end(), [&] (float v)
+                              { return v * gain == first; }))
+        << first;
 }
 
 TEST_F (FiveTakes, RedoStepsForwardUntilTheNewestAndAPushEndsIt)
@@ -197,10 +199,10 @@ TEST (LoopEngineHistory, RedoOnAFreshEngineRevivesTheBlankSlotAndTheFirstTakeGoe
     EXPECT_EQ (d.engine.currentLayer, 0u);
     EXPECT_EQ (d.runSilence (5), std::vector<float> (5, 0.0f));
 
-    d.recordTake ({ 1.0f, 2.0f, 3.0f });
+    d.recordTake ({1.0f, 2.0f, 3.0f});
     EXPECT_EQ (d.engine.currentLayer, 1u);
     EXPECT_EQ (d.engine.oldestLayer, 0u);
     EXPECT_EQ (d.current().start, 0); // one past the blank slot's end
     EXPECT_EQ (d.engine.store[0], 1.0f);
-    EXPECT_EQ (d.runSilence (3), (std::vector<float> { 2.0f, 3.0f, 1.0f }));
+    EXPECT_EQ (d.runSilence (3), (std::vector<float>{2.0f, 3.0f, 1.0f}));
 }
