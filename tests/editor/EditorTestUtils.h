@@ -92,7 +92,9 @@ public:
     explicit DesktopWindow (juce::Component& c)
         : component (c)
     {
-        component.setTopLeftPosition (0, 0);
+        // Clear of the screen's top-left corner, where other programs'
+        // windows tend to open, yet with room for an eightfold REC button.
+        component.setTopLeftPosition (600, 40);
         component.addToDesktop (0);
         component.setVisible (true);
 
