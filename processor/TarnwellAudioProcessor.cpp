@@ -1,6 +1,7 @@
 #include "TarnwellAudioProcessor.h"
 
 #include "SettingIds.h"
+#include "TarnwellAudioProcessorEditor.h"
 
 #include <string_view>
 
@@ -387,7 +388,7 @@ bool TarnwellAudioProcessor::isMidiEffect() const
 
 juce::AudioProcessorEditor* TarnwellAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TarnwellAudioProcessorEditor (*this);
 }
 
 bool TarnwellAudioProcessor::hasEditor() const

@@ -18,6 +18,7 @@ build_packages=(
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
+    libxtst-dev
 )
 
 # What cross-building the Windows module and testing it under Wine needs on
