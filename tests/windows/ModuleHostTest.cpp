@@ -78,6 +78,21 @@ TEST_F (ModuleHost, ListsTheTwelveParametersThenBypass)
     }
 }
 
+TEST_F (ModuleHost, OpensItsSquareEditor)
+{
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    ASSERT_TRUE (instance->hasEditor());
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditor());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getWidth(), 480);
+    EXPECT_EQ (editor->getHeight(), 480);
+
+    // The view must go before the instance it belongs to.
+    editor.reset();
+}
+
 TEST_F (ModuleHost, AutomatedRecordMakesALoopThatPlaysBack)
 {
     auto instance = createInstance();
