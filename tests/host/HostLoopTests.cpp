@@ -158,28 +158,6 @@ int recordLoop (HostSession& session, Trigger trigger, const juce::AudioBuffer<f
     return stop;
 }
 
-// The host's saved state holds each VST3 object's state in base 64; the
-// component's is the plug-in's own block (and the wrapper's trailer).
-std::unique_ptr<juce::XmlElement> processorStateIn (const juce::MemoryBlock& hostState)
-{
-    const auto host = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-
-    if (host == nullptr)
-        return nullptr;
-
-    const auto* component = host->getChildByName ("IComponent");
-
-    if (component == nullptr)
-        return nullptr;
-
-    juce::MemoryBlock block;
-
-    if (! block.fromBase64Encoding (component->getAllSubText()))
-        return nullptr;
-
-    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-}
-
 struct LoopCase
 {
     const char* name;
@@ -336,7 +314,7 @@ TEST (HostedState, RestoresIntoASecondInstance)
 
     // The plug-in's own block travels inside the host's state: the parameter
     // tree with the editor size, and the same again after the round trip.
-    const auto firstState = processorStateIn (saved);
+    const auto firstState = HostedPlugin::processorStateIn (saved);
     ASSERT_NE (firstState, nullptr);
     EXPECT_TRUE (firstState->hasTagName ("parameters"));
     EXPECT_EQ (firstState->getStringAttribute ("editorWidth"), "480");
@@ -351,7 +329,7 @@ TEST (HostedState, RestoresIntoASecondInstance)
 
     juce::MemoryBlock resaved;
     second->getStateInformation (resaved);
-    const auto secondState = processorStateIn (resaved);
+    const auto secondState = HostedPlugin::processorStateIn (resaved);
     ASSERT_NE (secondState, nullptr);
     EXPECT_TRUE (secondState->isEquivalentTo (firstState.get(), false))
         << firstState->toString().toStdString() << "\nversus\n"

@@ -41,3 +41,21 @@ juce::AudioProcessorParameter* HostedPlugin::findParameter (juce::AudioProcessor
 
     return nullptr;
 }
+
+std::unique_ptr<juce::XmlElement> HostedPlugin::processorStateIn (const juce::MemoryBlock& hostState)
+{
+    // JUCE's host keeps each VST3 object's state in base 64; the component's
+    // is the plug-in's own block, with the wrapper's trailer behind it.
+    const auto host = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+
+    if (host == nullptr)
+        return nullptr;
+
+    const auto* component = host->getChildByName ("IComponent");
+    juce::MemoryBlock block;
+
+    if (component == nullptr || ! block.fromBase64Encoding (component->getAllSubText()))
+        return nullptr;
+
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+}

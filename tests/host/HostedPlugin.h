@@ -17,6 +17,10 @@ public:
     // A new instance, or nullptr with the host's reason in error.
     static std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate, int blockSize, juce::String& error);
 
+    // The plug-in's own state block inside a host's saved state, as XML;
+    // nullptr if there is none.
+    static std::unique_ptr<juce::XmlElement> processorStateIn (const juce::MemoryBlock& hostState);
+
     // The host's view of a parameter found by its display name; nullptr if none.
     static juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& instance, const juce::String& name);
 };
