@@ -16,6 +16,10 @@ constexpr int fadeSamples = 128;
 
 constexpr int recordNote = 60;
 
+// Where in its block a note event lies: a block's notes act from its first
+// sample, so the loop lines up with the blocks either way.
+constexpr int noteOffset = 100;
+
 enum class Trigger
 {
     automation,
@@ -40,7 +44,7 @@ juce::AudioBuffer<float> makeNoise (int channels, int samples, juce::int64 seed)
 class HostSession
 {
 public:
-    HostSession (int channelCount) : channels (channelCount)
+    explicit HostSession (int channelCount) : channels (channelCount)
     {
         juce::String error;
         instance = HostedPlugin::load (sampleRate, blockSize, error);
@@ -125,9 +129,9 @@ public:
         if (trigger == Trigger::automation)
             session.parameter (0).setValue (down ? 1.0f : 0.0f);
         else if (down)
-            midi.addEvent (juce::MidiMessage::noteOn (1, recordNote, (juce::uint8) 100), 0);
+            midi.addEvent (juce::MidiMessage::noteOn (1, recordNote, (juce::uint8) 100), noteOffset);
         else
-            midi.addEvent (juce::MidiMessage::noteOff (1, recordNote), 0);
+            midi.addEvent (juce::MidiMessage::noteOff (1, recordNote), noteOffset);
 
         return midi;
     }
