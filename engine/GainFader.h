@@ -31,12 +31,12 @@ enum class FadeState : std::int32_t
     per sample, and remembers whether its phase is running, winding down or over. */
 struct GainFader
 {
-    float gain = 0.0f;                 // current gain, 0..1; audio thread
-    float upRate = 0.0f;               // largest rise, gain units per second
-    float downRate = 0.0f;             // largest fall, gain units per second
+    float gain = 0.0f;                   // current gain, 0..1; audio thread
+    float upRate = 0.0f;                 // largest rise, gain units per second
+    float downRate = 0.0f;               // largest fall, gain units per second
     FadeState state = FadeState::closed; // phase; audio thread
-    float output = 0.0f;               // gain left by the last step or set call, always equal to gain
-    float target = 0.0f;               // value the gain moves toward (0 or 1 in the engine)
+    float output = 0.0f;                 // gain left by the last step or set call, always equal to gain
+    float target = 0.0f;                 // value the gain moves toward (0 or 1 in the engine)
 
     /** Moves the gain one step of dt seconds toward the target, never past it.
         A closing fader that lands on 0 is closed in the same step. */
@@ -64,9 +64,9 @@ struct GainFader
         setRates (rateFromTime (upTime), rateFromTime (downTime));
     }
 
-    bool isOpen() const noexcept { return state == FadeState::open; }          // audio thread
-    bool isClosing() const noexcept { return state == FadeState::closing; }    // audio thread
-    bool isClosed() const noexcept { return state == FadeState::closed; }      // audio thread
+    bool isOpen() const noexcept { return state == FadeState::open; }       // audio thread
+    bool isClosing() const noexcept { return state == FadeState::closing; } // audio thread
+    bool isClosed() const noexcept { return state == FadeState::closed; }   // audio thread
 
     /** The gain the engine multiplies by. */
     float getGain() const noexcept { return output; }

@@ -1,6 +1,7 @@
 #include "LoopEngine.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 LoopEngine::LoopEngine()
@@ -11,7 +12,7 @@ LoopEngine::LoopEngine()
 void LoopEngine::initialise()
 {
     store.assign (static_cast<std::size_t> (storeSize), 0.0f);
-    layers.assign (ringSize, LoopLayer {});
+    layers.assign (ringSize, LoopLayer{});
     empty = true;
     oldestLayer = 0;
     currentLayer = 0;
@@ -51,7 +52,7 @@ bool LoopEngine::isMultiplying() const noexcept
 bool LoopEngine::isAtLoopStart() const noexcept
 {
     const auto& layer = getCurrentLayer();
-    return ! empty && widenIndex (layer.position) == layer.loopStart;
+    return !empty && widenIndex (layer.position) == layer.loopStart;
 }
 
 float LoopEngine::getDryGain() const noexcept
@@ -89,10 +90,10 @@ LoopAction LoopEngine::getNextAction() const noexcept
 
     if (recordEdge > 0)
     {
-        if (! recordHold)
+        if (!recordHold)
             return recording ? LoopAction::stopRecording : LoopAction::record;
 
-        if (! recording)
+        if (!recording)
             return LoopAction::record;
     }
     else if (recordEdge < 0 && recordHold && recording)
@@ -113,19 +114,19 @@ LoopAction LoopEngine::getNextAction() const noexcept
         switch (layer.type)
         {
             case LayerType::overdub:
-                if (! overdubHold && inputOpen)
+                if (!overdubHold && inputOpen)
                     return LoopAction::overdubOff;
 
-                if (! firstPassRunning)
+                if (!firstPassRunning)
                     return LoopAction::overdub;
 
-                if (! inputOpen)
+                if (!inputOpen)
                     return LoopAction::overdubOn;
 
                 break;
 
             case LayerType::multiply:
-                if (firstPassRunning && ! inputOpen)
+                if (firstPassRunning && !inputOpen)
                     return LoopAction::overdubOn;
 
                 if (overdubHold)
@@ -148,7 +149,7 @@ LoopAction LoopEngine::getNextAction() const noexcept
 
     if (multiplyEdge > 0)
     {
-        if (! multiplyHold)
+        if (!multiplyHold)
             return multiplying ? LoopAction::stopRecording : LoopAction::multiply;
 
         return multiplying ? LoopAction::none : LoopAction::multiply;
@@ -164,13 +165,13 @@ LoopAction LoopEngine::getNextAction() const noexcept
 std::uint64_t LoopEngine::nextRingIndex (std::uint64_t index) const noexcept
 {
     const auto next = index + 1;
-    return next == layers.size() ? 0 : next;
+    return next == ringSize ? 0 : next;
 }
 
 void LoopEngine::pushLayer() noexcept
 {
     const auto& current = getCurrentLayer();
-    const auto span = addToIndex (current.end, -current.start);
+    const auto span = indexDifference (current.end, current.start);
 
     if (empty)
     {
@@ -196,7 +197,7 @@ void LoopEngine::pushLayer() noexcept
     }
 
     newestLayer = currentLayer;
-    previousLayer = currentLayer == 0 ? layers.size() - 1 : currentLayer - 1;
+    previousLayer = currentLayer == 0 ? ringSize - 1 : currentLayer - 1;
 }
 
 void LoopEngine::applyHistoryAction() noexcept
@@ -204,9 +205,9 @@ void LoopEngine::applyHistoryAction() noexcept
     switch (getHistoryAction())
     {
         case LoopAction::reset:
-            walker.start (oldestLayer, newestLayer, layers.size());
+            walker.start (oldestLayer, newestLayer, ringSize);
 
-            while (! walker.done)
+            while (!walker.done)
             {
                 auto& layer = layers[walker.current];
                 layer.recordFade.fadeOut();
@@ -234,7 +235,7 @@ void LoopEngine::applyHistoryAction() noexcept
                 break;
             }
 
-            currentLayer = currentLayer == 0 ? layers.size() - 1 : currentLayer - 1;
+            currentLayer = currentLayer == 0 ? ringSize - 1 : currentLayer - 1;
             getCurrentLayer().playFade.fadeInFromZero();
             break;
         }
@@ -268,8 +269,7 @@ void LoopEngine::guardFullStore() noexcept
 {
     auto& layer = getCurrentLayer();
 
-    if (! layer.recordFade.isOpen()
-        || wrapIndex (addToIndex (layer.position, 1)) != wrapIndex (oldestStart))
+    if (!layer.recordFade.isOpen() || wrapIndex (addToIndex (layer.position, 1)) != wrapIndex (oldestStart))
         return;
 
     // The next sample would overwrite the oldest kept layer's first sample.
@@ -389,11 +389,11 @@ void LoopEngine::setUpNewLayer (LoopAction action) noexcept
         // The copy begins with the source sample after the one played now, so the
         // source's loop start lands this far into the new layer.
         const auto before = previous.loopStart - widenIndex (previous.start);
-        const auto copied = widenIndex (addToIndex (addToIndex (previous.position, -previous.start), 1));
+        const auto copied = widenIndex (addToIndex (indexDifference (previous.position, previous.start), 1));
         auto offset = before - copied;
 
         if (copied > before)
-            offset += widenIndex (addToIndex (addToIndex (previous.end, -previous.start), 1));
+            offset += widenIndex (addToIndex (indexDifference (previous.end, previous.start), 1));
 
         layer.loopStart = widenIndex (layer.start) + offset;
     }
@@ -421,27 +421,71 @@ void LoopEngine::setUpNewLayer (LoopAction action) noexcept
 }
 
 //==============================================================================
-void LoopEngine::advanceLayer (LoopLayer& layer) noexcept
+namespace
 {
-    if (! layer.started)
-    {
-        // The source was walked earlier in this sample: lock onto where it is now.
-        if (layer.type == LayerType::overdub || layer.type == LayerType::multiply)
-        {
-            const auto sourcePosition = widenIndex (layers[layer.source].position);
-            layer.sourceFirst = sourcePosition;
-            layer.sourcePosition = sourcePosition;
+// Comparing bit patterns is cheaper than a float compare; where they differ
+// for equal values (+0 and -0) the fader merely takes its ordinary step.
+inline std::uint32_t bitsOf (float x) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof bits);
+    return bits;
+}
 
-            if (layer.type == LayerType::overdub)
-                layer.end = addToIndex (layer.start, narrowIndex (layer.sourceEnd - layer.sourceStart));
-        }
+/** Steps a fader, skipping the arithmetic once it has settled: at its target
+    and not closing, a step gives back the same gain for any positive dt and
+    non-negative rates, which is all the engine ever uses. */
+inline float stepUnlessSettled (GainFader& fader, float dt) noexcept
+{
+    if (bitsOf (fader.gain) != bitsOf (fader.target) || fader.state == FadeState::closing)
+        fader.step (dt);
 
-        layer.started = true;
+    return fader.output;
+}
+} // namespace
+
+inline bool LoopEngine::isSilent (const LoopLayer& layer) noexcept
+{
+    // Closed faders sit at gain 0 with target 0, so none of them would move.
+    return layer.playFade.isClosed() && layer.recordFade.isClosed() && (layer.type == LayerType::recorded || layer.overdubFade.isClosed()) && bitsOf (layer.jumpFade.gain) == bitsOf (layer.jumpFade.target) && !layer.jumpFade.isClosing();
+}
+
+void LoopEngine::jumpToLoopStart (LoopLayer& layer) noexcept
+{
+    const bool takesInput = (layer.type == LayerType::overdub || layer.type == LayerType::multiply) && layer.overdubFade.isOpen();
+
+    // A layer that is recording or taking input stays where it is, but still
+    // takes its step in the walk, so no input sample is lost.
+    if (layer.recordFade.isOpen() || takesInput)
         return;
+
+    // One before the loop start: the advance of this same sample lands on it.
+    layer.jumpFrom = widenIndex (layer.position);
+    layer.position = addToIndex (narrowIndex (layer.loopStart), -1);
+    layer.jumpFade.fadeInFromZero();
+}
+
+void LoopEngine::startLayer (LoopLayer& layer) noexcept
+{
+    // The source was walked earlier in this sample: lock onto where it is now.
+    if (layer.type == LayerType::overdub || layer.type == LayerType::multiply)
+    {
+        const auto sourcePosition = widenIndex (layers[layer.source].position);
+        layer.sourceFirst = sourcePosition;
+        layer.sourcePosition = sourcePosition;
+
+        if (layer.type == LayerType::overdub)
+            layer.end = addToIndex (layer.start, narrowIndex (layer.sourceEnd - layer.sourceStart));
     }
 
-    if (layer.type == LayerType::multiply
-        || (layer.type == LayerType::overdub && layer.recordFade.isOpen()))
+    layer.started = true;
+}
+
+inline void LoopEngine::advanceLayer (LoopLayer& layer) noexcept
+{
+    const bool growing = layer.recordFade.isOpen();
+
+    if (layer.type == LayerType::multiply || (layer.type == LayerType::overdub && growing))
     {
         layer.sourcePosition += 1;
 
@@ -453,7 +497,7 @@ void LoopEngine::advanceLayer (LoopLayer& layer) noexcept
             layer.recordFade.fadeOut();
     }
 
-    if (layer.type != LayerType::overdub && layer.recordFade.isOpen())
+    if (growing && layer.type != LayerType::overdub)
         layer.end = addToIndex (layer.end, 1);
 
     layer.position = addToIndex (layer.position, 1);
@@ -467,73 +511,73 @@ void LoopEngine::advanceLayer (LoopLayer& layer) noexcept
         layer.jumpFrom = widenIndex (layer.start);
 }
 
-float LoopEngine::stepLayer (LoopLayer& layer, float dt, float input) noexcept
+inline float LoopEngine::stepLayer (LoopLayer& layer, float dt, float input) noexcept
 {
     if (retriggerEdge > 0)
-    {
-        const bool takesInput = (layer.type == LayerType::overdub || layer.type == LayerType::multiply)
-                                && layer.overdubFade.isOpen();
+        jumpToLoopStart (layer);
 
-        // A layer that is recording or taking input stays where it is, but still
-        // takes its step below, so no input sample is lost.
-        if (! layer.recordFade.isOpen() && ! takesInput)
-        {
-            layer.jumpFrom = widenIndex (layer.position);
-            layer.position = addToIndex (narrowIndex (layer.loopStart), -1);
-            layer.jumpFade.fadeInFromZero();
-        }
-    }
+    const auto type = layer.type;
+    const float rf = stepUnlessSettled (layer.recordFade, dt);
+    const float od = type == LayerType::recorded ? layer.overdubFade.output : stepUnlessSettled (layer.overdubFade, dt);
+    const float pf = stepUnlessSettled (layer.playFade, dt);
+    const float jf = stepUnlessSettled (layer.jumpFade, dt);
 
-    const float rf = layer.recordFade.step (dt);
-    const float od = layer.type == LayerType::recorded ? layer.overdubFade.getGain() : layer.overdubFade.step (dt);
-    const float pf = layer.playFade.step (dt);
-    const float jf = layer.jumpFade.step (dt);
+    if (layer.started)
+        advanceLayer (layer);
+    else
+        startLayer (layer);
 
-    advanceLayer (layer);
-
-    auto& here = sampleAt (layer.position);
-    const float keep = 1.0f - (od - od * feedback);
+    float* const samples = store.data();
+    float& here = samples[wrapIndex (layer.position)];
+    const auto recordState = layer.recordFade.state;
     float v = 0.0f;
-    float old = 0.0f;
 
-    switch (layer.type)
+    // Playback left behind at a retrigger, heard while the jump fade runs.
+    // At full jump gain its weight is exactly 0 and it is not read.
+    const auto readOld = [&]
+    { return jf == 1.0f ? 0.0f : samples[wrapIndex (narrowIndex (layer.jumpFrom))]; };
+    float old;
+
+    if (type == LayerType::recorded)
     {
-        case LayerType::recorded:
-            if (layer.recordFade.isOpen())
-            {
-                here = input;
-            }
-            else
-            {
-                v = here;
-
-                // The input that follows a stop is blended over the loop's first samples.
-                if (layer.recordFade.isClosing())
-                    here = (1.0f - rf) * v + rf * input;
-            }
-
-            old = sampleAt (narrowIndex (layer.jumpFrom));
-            break;
-
-        case LayerType::overdub:
-            v = layer.recordFade.isOpen() ? sampleAt (narrowIndex (layer.sourcePosition)) : here;
-            old = sampleAt (narrowIndex (layer.jumpFrom));
-            here = keep * v + od * input;
-            break;
-
-        case LayerType::multiply:
+        if (recordState == FadeState::open)
         {
-            const float src = sampleAt (narrowIndex (layer.sourcePosition));
-            const float own = here;
-            old = sampleAt (narrowIndex (layer.jumpFrom));
+            here = input;
+        }
+        else
+        {
+            v = here;
 
-            if (layer.recordFade.isOpen())
+            // The input that follows a stop is blended over the loop's first samples.
+            if (recordState == FadeState::closing)
+                here = (1.0f - rf) * v + rf * input;
+        }
+
+        old = readOld();
+    }
+    else
+    {
+        const float keep = 1.0f - (od - od * feedback);
+        old = readOld();
+
+        if (type == LayerType::overdub)
+        {
+            // The first pass copies the source; later passes rework the layer's own stretch.
+            v = recordState == FadeState::open ? samples[wrapIndex (narrowIndex (layer.sourcePosition))] : here;
+            here = keep * v + od * input;
+        }
+        else
+        {
+            const float src = samples[wrapIndex (narrowIndex (layer.sourcePosition))];
+            const float own = here;
+
+            if (recordState == FadeState::open)
             {
                 // No feedback on the copy while the layer grows.
                 here = src + od * input;
                 v = src;
             }
-            else if (layer.recordFade.isClosed())
+            else if (recordState == FadeState::closed)
             {
                 here = keep * own + od * input;
                 v = own;
@@ -543,11 +587,7 @@ float LoopEngine::stepLayer (LoopLayer& layer, float dt, float input) noexcept
                 v = keep * own * (1.0f - rf) + rf * src;
                 here = v + od * input;
             }
-            break;
         }
-
-        case LayerType::blank:
-            break;
     }
 
     return ((v * jf) + (1.0f - jf) * old) * pf;
@@ -556,27 +596,54 @@ float LoopEngine::stepLayer (LoopLayer& layer, float dt, float input) noexcept
 float LoopEngine::processSample (float dt, float input) noexcept
 {
     // A NaN or infinity written into the store would never leave it.
-    if (! std::isfinite (input))
+    if (!std::isfinite (input))
         input = 0.0f;
 
-    applyHistoryAction();
-    guardFullStore();
-    applyLayerAction (getNextAction());
+    // Without presses or releases there is no history or layer action to decide.
+    if ((resetEdge | undoEdge | redoEdge) != 0)
+        applyHistoryAction();
+
+    if (getCurrentLayer().recordFade.isOpen())
+        guardFullStore();
+
+    if ((recordEdge | overdubEdge | multiplyEdge | retriggerEdge) != 0)
+        applyLayerAction (getNextAction());
+
     updateBarrier();
 
+    const bool retriggered = retriggerEdge > 0;
     float sum = 0.0f;
-    walker.start (oldestLayer, newestLayer, layers.size());
 
-    while (! walker.done)
+    // Walked on a local copy the compiler can keep in registers; layer steps never touch it.
+    auto cursor = walker;
+    cursor.start (oldestLayer, newestLayer, ringSize);
+
+    while (!cursor.done)
     {
-        activeLayer = &layers[walker.current];
+        activeLayer = &layers[cursor.current];
+        auto& layer = *activeLayer;
 
-        if (activeLayer->type != LayerType::blank)
-            sum += stepLayer (*activeLayer, dt, input);
+        if (layer.type != LayerType::blank)
+        {
+            // A layer faded out for good adds exactly zero, and rewriting its
+            // stretch without input would give back the same values (up to the
+            // sign of zero samples): it only needs to keep its place.
+            if (!retriggered && layer.started && isSilent (layer))
+                advanceLayer (layer);
+            else
+                sum += stepLayer (layer, dt, input);
+        }
 
-        walker.next();
+        cursor.next();
     }
 
-    dryGain.step (dt, getDryGainTarget());
+    walker = cursor;
+
+    // Settled, as it nearly always is, the ramp would only give back its gain.
+    const float dryTarget = getDryGainTarget();
+
+    if (dryGain.gain != dryTarget)
+        dryGain.step (dt, dryTarget);
+
     return sum;
 }

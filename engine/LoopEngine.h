@@ -26,7 +26,7 @@ class LoopEngine
 {
 public:
     static constexpr std::int32_t storeSize = 1440000; // samples in the store: 30 s at 48 kHz
-    static constexpr std::size_t ringSize = 5;          // layers in the ring, i.e. the history depth
+    static constexpr std::size_t ringSize = 5;         // layers in the ring, i.e. the history depth
 
     LoopEngine();
 
@@ -45,11 +45,11 @@ public:
     void pushLayer() noexcept;
 
     /** The store element that a running index reaches: the index sign-extended,
-        taken as unsigned 64-bit, modulo the store size. */
+        taken as unsigned 64-bit, modulo the store size (-1 reaches 111,615).
+        With the size a constant, the remainder compiles to a multiply and shifts. */
     static std::uint32_t wrapIndex (std::int32_t index) noexcept
     {
-        return static_cast<std::uint32_t> (static_cast<std::uint64_t> (static_cast<std::int64_t> (index))
-                                           % static_cast<std::uint64_t> (storeSize));
+        return static_cast<std::uint32_t> (static_cast<std::uint64_t> (static_cast<std::int64_t> (index)) % static_cast<std::uint64_t> (storeSize));
     }
 
     bool isRecording() const noexcept;       // current layer records a take; audio thread
@@ -97,25 +97,36 @@ public:
     float feedback = 1.0f; // share of the old loop kept per pass while overdubbing, 0..1; audio thread
 
 private:
+    // Only the constructor calls it: a loop survives a new sample rate.
     void initialise();
 
+    // The steps of one sample, in the order processSample() takes them.
     void applyHistoryAction() noexcept;
     void guardFullStore() noexcept;
     void applyLayerAction (LoopAction action) noexcept;
     void setUpNewLayer (LoopAction action) noexcept;
     void updateBarrier() noexcept;
+
+    // One layer's part of the walk.
+    static bool isSilent (const LoopLayer& layer) noexcept;
     float stepLayer (LoopLayer& layer, float dt, float input) noexcept;
+    void jumpToLoopStart (LoopLayer& layer) noexcept;
+    void startLayer (LoopLayer& layer) noexcept;
     void advanceLayer (LoopLayer& layer) noexcept;
 
     std::uint64_t nextRingIndex (std::uint64_t index) const noexcept;
     LoopLayer& getCurrentLayer() noexcept { return layers[currentLayer]; }
     const LoopLayer& getCurrentLayer() const noexcept { return layers[currentLayer]; }
-    float& sampleAt (std::int32_t index) noexcept { return store[wrapIndex (index)]; }
 
     // Running indices wrap like two's-complement integers, without undefined behaviour.
     static std::int32_t addToIndex (std::int32_t index, std::int32_t amount) noexcept
     {
         return static_cast<std::int32_t> (static_cast<std::uint32_t> (index) + static_cast<std::uint32_t> (amount));
+    }
+
+    static std::int32_t indexDifference (std::int32_t index, std::int32_t from) noexcept
+    {
+        return static_cast<std::int32_t> (static_cast<std::uint32_t> (index) - static_cast<std::uint32_t> (from));
     }
 
     // The 64-bit layer fields hold running indices sign-extended...

@@ -20,20 +20,20 @@ enum class LayerType : std::int32_t
     starts at index 0. */
 struct LoopLayer
 {
-    LayerType type = LayerType::blank;  // kind of take
-    std::int32_t start = -1;            // running index of the first sample
-    std::int32_t end = -1;              // running index of the last sample, inclusive
-    std::int32_t position = -1;         // play and write head, within start..end
-    bool started = false;               // false until the layer's first step after set-up
-    std::uint64_t source = 0;           // ring index of the layer copied by an overdub or multiply
-    std::uint64_t sourceFirst = 0;      // source running index where the copy began
-    std::uint64_t sourceStart = 0;      // source's start at set-up
-    std::uint64_t sourceEnd = 0;        // source's end at set-up
-    std::uint64_t sourcePosition = 0;   // read head in the source stretch
-    std::uint64_t jumpFrom = 0;         // running index playback left at the last retrigger; moves on with position
-    std::uint64_t loopStart = 0;        // running index where the loop begins: retrigger target
-    GainFader recordFade;               // open while recording, on an overdub's first pass, while a multiply grows
-    GainFader overdubFade;              // overdub input gain
-    GainFader playFade;                 // playback gain
-    GainFader jumpFade;                 // crossfade from jumpFrom to position after a retrigger
+    LayerType type = LayerType::blank; // kind of take
+    std::int32_t start = -1;           // running index of the first sample
+    std::int32_t end = -1;             // running index of the last sample, inclusive
+    std::int32_t position = -1;        // play and write head, within start..end
+    bool started = false;              // false until the layer's first step after set-up
+    std::uint64_t source = 0;          // ring index of the layer copied by an overdub or multiply
+    std::uint64_t sourceFirst = 0;     // source running index where the copy began
+    std::uint64_t sourceStart = 0;     // source's start at set-up
+    std::uint64_t sourceEnd = 0;       // source's end at set-up
+    std::uint64_t sourcePosition = 0;  // read head in the source stretch
+    std::uint64_t jumpFrom = 0;        // running index playback left at the last retrigger; moves on with position
+    std::uint64_t loopStart = 0;       // running index where the loop begins: retrigger target
+    GainFader recordFade;              // open while recording, on an overdub's first pass, while a multiply grows
+    GainFader overdubFade;             // overdub input gain
+    GainFader playFade;                // playback gain
+    GainFader jumpFade;                // crossfade from jumpFrom to position after a retrigger
 };

@@ -3,38 +3,39 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 
 namespace
 {
-    constexpr float infinity = std::numeric_limits<float>::infinity();
+constexpr float infinity = std::numeric_limits<float>::infinity();
 
-    struct SlewCase
-    {
-        float startGain;
-        float target;
-        float upRate;
-        float downRate;
-        float sampleRate;
-    };
+struct SlewCase
+{
+    float startGain;
+    float target;
+    float upRate;
+    float downRate;
+    float sampleRate;
+};
 
-    std::ostream& operator<< (std::ostream& os, const SlewCase& c)
-    {
-        return os << "from " << c.startGain << " to " << c.target << " up " << c.upRate
-                  << " down " << c.downRate << " at " << c.sampleRate;
-    }
+std::ostream& operator<< (std::ostream& os, const SlewCase& c)
+{
+    return os << "from " << c.startGain << " to " << c.target << " up " << c.upRate
+              << " down " << c.downRate << " at " << c.sampleRate;
+}
 } // namespace
 
 TEST (GainFader, StepMovesTowardTargetByAtMostItsRateAndNeverPassesIt)
 {
     const SlewCase cases[] = {
-        { 0.0f, 1.0f, 400.0f, 400.0f, 48000.0f },
-        { 1.0f, 0.0f, 400.0f, 400.0f, 48000.0f },
-        { 1.0f, 0.0f, 400.0f, 400.0f, 44100.0f },
-        { 0.3f, 1.0f, 7.0f, 1000.0f, 96000.0f },
-        { 0.7f, 0.0f, 1000.0f, 13.0f, 22050.0f },
-        { 0.0f, 1.0f, 3.0e4f, 1.0f, 44100.0f },   // overshoots in one step unless clamped
-        { 1.0f, 0.0f, 1.0f, 3.0e4f, 44100.0f },
+        {0.0f, 1.0f, 400.0f, 400.0f, 48000.0f},
+        {1.0f, 0.0f, 400.0f, 400.0f, 48000.0f},
+        {1.0f, 0.0f, 400.0f, 400.0f, 44100.0f},
+        {0.3f, 1.0f, 7.0f, 1000.0f, 96000.0f},
+        {0.7f, 0.0f, 1000.0f, 13.0f, 22050.0f},
+        {0.0f, 1.0f, 3.0e4f, 1.0f, 44100.0f}, // overshoots in one step unless clamped
+        {1.0f, 0.0f, 1.0f, 3.0e4f, 44100.0f},
     };
 
     for (const auto& c : cases)
@@ -115,7 +116,7 @@ TEST (GainFader, ClosingFromUnityAt400PerSecondTakesAFixedNumberOfSteps)
     {
         float sampleRate;
         int steps;
-    } cases[] = { { 48000.0f, 121 }, { 44100.0f, 111 } };
+    } cases[] = {{48000.0f, 121}, {44100.0f, 111}};
 
     for (const auto& c : cases)
     {
@@ -210,4 +211,33 @@ TEST (GainRamp, FollowsTheTargetPassedInAtItsRates)
     slow.downRate = 20.0f;
     EXPECT_EQ (slow.step (0.01f, 1.0f), 0.01f * 10.0f);
     EXPECT_EQ (slow.step (0.01f, 0.0f), 0.0f); // clamped at the target, not below
+}
+
+TEST (GainFader, SteppingASettledFaderChangesNothing)
+{
+    // The engine skips the step of a fader that sits at its target and is not
+    // closing; that is only sound if such a step is an exact no-op.
+    const float rates[] = {0.0f, 400.0f, 1000.0f / 3.0f, infinity};
+    const float sampleRates[] = {22050.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f};
+
+    GainFader settled[3];
+    settled[0].setUnity();
+    settled[1].fadeInFromZero();
+    settled[1].target = 0.0f; // open, resting at 0
+    settled[2].setClosed();
+
+    for (const auto& start : settled)
+        for (const float up : rates)
+            for (const float down : rates)
+                for (const float sampleRate : sampleRates)
+                {
+                    GainFader fader = start;
+                    fader.setRates (up, down);
+                    const GainFader before = fader;
+                    fader.step (1.0f / sampleRate);
+
+                    SCOPED_TRACE (::testing::Message() << "gain " << before.gain << " up " << up
+                                                       << " down " << down << " at " << sampleRate);
+                    EXPECT_EQ (std::memcmp (&fader, &before, sizeof fader), 0);
+                }
 }

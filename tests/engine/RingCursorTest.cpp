@@ -6,21 +6,21 @@
 
 namespace
 {
-    std::vector<std::uint64_t> walk (std::uint64_t first, std::uint64_t last, std::uint64_t capacity)
+std::vector<std::uint64_t> walk (std::uint64_t first, std::uint64_t last, std::uint64_t capacity)
+{
+    RingCursor cursor;
+    cursor.start (first, last, capacity);
+
+    std::vector<std::uint64_t> visited;
+
+    while (!cursor.done && visited.size() < 100)
     {
-        RingCursor cursor;
-        cursor.start (first, last, capacity);
-
-        std::vector<std::uint64_t> visited;
-
-        while (! cursor.done && visited.size() < 100)
-        {
-            visited.push_back (cursor.current);
-            cursor.next();
-        }
-
-        return visited;
+        visited.push_back (cursor.current);
+        cursor.next();
     }
+
+    return visited;
+}
 } // namespace
 
 TEST (RingCursor, VisitsFirstToLastInRingOrderAndTheWholeRingForEqualEnds)
@@ -30,12 +30,12 @@ TEST (RingCursor, VisitsFirstToLastInRingOrderAndTheWholeRingForEqualEnds)
         std::uint64_t first, last;
         std::vector<std::uint64_t> visited;
     } cases[] = {
-        { 1, 3, { 1, 2, 3 } },
-        { 3, 1, { 3, 4, 0, 1 } },
-        { 4, 0, { 4, 0 } },
-        { 2, 2, { 3, 4, 0, 1, 2 } }, // the kept one last
-        { 4, 4, { 0, 1, 2, 3, 4 } },
-        { 0, 0, { 1, 2, 3, 4, 0 } },
+        {1, 3, {1, 2, 3}},
+        {3, 1, {3, 4, 0, 1}},
+        {4, 0, {4, 0}},
+        {2, 2, {3, 4, 0, 1, 2}}, // the kept one last
+        {4, 4, {0, 1, 2, 3, 4}},
+        {0, 0, {1, 2, 3, 4, 0}},
     };
 
     for (const auto& c : cases)
