@@ -65,18 +65,18 @@ TEST_F (HostedInstance, ListsTheTwelveParametersInOrderThenBypass)
     };
 
     const Expected expected[] = {
-        { "record", "Record", "0.0000000" },
-        { "overdub", "Overdub", "0.0000000" },
-        { "multiply", "Multiply", "0.0000000" },
-        { "retrig", "Trigger", "0.0000000" },
-        { "undo", "Undo", "0.0000000" },
-        { "redo", "Redo", "0.0000000" },
-        { "mute", "Mute", "0.0000000" },
-        { "reset", "Reset", "0.0000000" },
-        { "feedback", "Feedback", "1.0000000" },
-        { "level", "Level", "1.0000000" },
-        { "triggerMode", "Push Mode", "Toggle" },
-        { "mixMode", "Mix Mode", "Mix" },
+        {"record", "Record", "0.0000000"},
+        {"overdub", "Overdub", "0.0000000"},
+        {"multiply", "Multiply", "0.0000000"},
+        {"retrig", "Trigger", "0.0000000"},
+        {"undo", "Undo", "0.0000000"},
+        {"redo", "Redo", "0.0000000"},
+        {"mute", "Mute", "0.0000000"},
+        {"reset", "Reset", "0.0000000"},
+        {"feedback", "Feedback", "1.0000000"},
+        {"level", "Level", "1.0000000"},
+        {"triggerMode", "Push Mode", "Toggle"},
+        {"mixMode", "Mix Mode", "Mix"},
     };
 
     const auto& parameters = instance->getParameters();
@@ -123,11 +123,11 @@ TEST_F (HostedInstance, ShowsChoiceItemsAndDecimalsForNormalisedValues)
     };
 
     const Case cases[] = {
-        { 10, 1.0f, "Hold" },
-        { 11, 0.5f, "Insert" },
-        { 11, 1.0f, "Gate" },
-        { 11, 0.4f, "Insert" }, // snapped to the nearest item
-        { 8, 0.25f, "0.2500000" },
+        {10, 1.0f, "Hold"},
+        {11, 0.5f, "Insert"},
+        {11, 1.0f, "Gate"},
+        {11, 0.4f, "Insert"}, // snapped to the nearest item
+        {8, 0.25f, "0.2500000"},
     };
 
     for (const auto& c : cases)
@@ -180,8 +180,9 @@ INSTANTIATE_TEST_SUITE_P (
     Layouts,
     HostedLayouts,
     ::testing::Values (
-        LayoutCase { "stereoToStereo", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), true },
-        LayoutCase { "monoToMono", juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono(), true },
-        LayoutCase { "monoToStereo", juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo(), false },
-        LayoutCase { "stereoToMono", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono(), false }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+        LayoutCase{"stereoToStereo", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), true},
+        LayoutCase{"monoToMono", juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono(), true},
+        LayoutCase{"monoToStereo", juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo(), false},
+        LayoutCase{"stereoToMono", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono(), false}),
+    [] (const auto& testInfo)
+    { return std::string (testInfo.param.name); });

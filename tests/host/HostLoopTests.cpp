@@ -44,7 +44,8 @@ juce::AudioBuffer<float> makeNoise (int channels, int samples, juce::int64 seed)
 class HostSession
 {
 public:
-    explicit HostSession (int channelCount) : channels (channelCount)
+    explicit HostSession (int channelCount)
+        : channels (channelCount)
     {
         juce::String error;
         instance = HostedPlugin::load (sampleRate, blockSize, error);
@@ -93,8 +94,8 @@ public:
 
         for (int channel = 0; channel < channels; ++channel)
             output[(size_t) channel].insert (output[(size_t) channel].end(),
-                                              buffer.getReadPointer (channel),
-                                              buffer.getReadPointer (channel) + blockSize);
+                                             buffer.getReadPointer (channel),
+                                             buffer.getReadPointer (channel) + blockSize);
         return start;
     }
 
@@ -120,7 +121,11 @@ public:
 class RecordControl
 {
 public:
-    RecordControl (HostSession& s, Trigger t) : session (s), trigger (t) {}
+    RecordControl (HostSession& s, Trigger t)
+        : session (s)
+        , trigger (t)
+    {
+    }
 
     juce::MidiBuffer set (bool down)
     {
@@ -220,10 +225,11 @@ TEST_P (HostedLoop, PlaysBackWhatWasRecorded)
 INSTANTIATE_TEST_SUITE_P (
     Triggers,
     HostedLoop,
-    ::testing::Values (LoopCase { "recordAutomationStereo", Trigger::automation, 2 },
-                       LoopCase { "midiNote60Stereo", Trigger::midiNote, 2 },
-                       LoopCase { "recordAutomationMono", Trigger::automation, 1 }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+    ::testing::Values (LoopCase{"recordAutomationStereo", Trigger::automation, 2},
+                       LoopCase{"midiNote60Stereo", Trigger::midiNote, 2},
+                       LoopCase{"recordAutomationMono", Trigger::automation, 1}),
+    [] (const auto& testInfo)
+    { return std::string (testInfo.param.name); });
 
 TEST (HostedBypass, PassesAudioThroughWhileTheLoopStandsStill)
 {
@@ -289,11 +295,11 @@ TEST (HostedState, RestoresIntoASecondInstance)
     };
 
     const Change changes[] = {
-        { 6, 0.75f, "0.7500000" }, // mute
-        { 8, 0.25f, "0.2500000" }, // feedback
-        { 9, 0.5f, "0.5000000" }, // level
-        { 10, 1.0f, "Hold" }, // triggerMode
-        { 11, 0.5f, "Insert" }, // mixMode
+        {6, 0.75f, "0.7500000"}, // mute
+        {8, 0.25f, "0.2500000"}, // feedback
+        {9, 0.5f, "0.5000000"},  // level
+        {10, 1.0f, "Hold"},      // triggerMode
+        {11, 0.5f, "Insert"},    // mixMode
     };
 
     for (const auto& c : changes)
@@ -313,7 +319,7 @@ TEST (HostedState, RestoresIntoASecondInstance)
         EXPECT_EQ (parameter->getCurrentValueAsText(), c.text);
     }
 
-    for (int index : { 0, 1, 2, 3, 4, 5, 7 })
+    for (int index : {0, 1, 2, 3, 4, 5, 7})
         EXPECT_EQ (second->getParameters()[index]->getValue(), 0.0f) << index;
 
     // The plug-in's own block travels inside the host's state: the parameter

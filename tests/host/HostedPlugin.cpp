@@ -54,7 +54,7 @@ std::unique_ptr<juce::XmlElement> HostedPlugin::processorStateIn (const juce::Me
     const auto* component = host->getChildByName ("IComponent");
     juce::MemoryBlock block;
 
-    if (component == nullptr || ! block.fromBase64Encoding (component->getAllSubText()))
+    if (component == nullptr || !block.fromBase64Encoding (component->getAllSubText()))
         return nullptr;
 
     return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());

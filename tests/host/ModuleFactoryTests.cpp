@@ -14,10 +14,10 @@ using namespace Steinberg;
 
 using ModuleEntryFunction = bool (PLUGIN_API*) (void*);
 using ModuleExitFunction = bool (PLUGIN_API*)();
-using GetFactoryFunction = IPluginFactory* (PLUGIN_API*)();
+using GetFactoryFunction = IPluginFactory*(PLUGIN_API*) ();
 
 constexpr uint32 manufacturerCode = 0x506C6D72; // 'Plmr'
-constexpr uint32 pluginCode = 0x546E3432; // 'Tn42'
+constexpr uint32 pluginCode = 0x546E3432;       // 'Tn42'
 
 struct ExpectedClass
 {
@@ -26,8 +26,8 @@ struct ExpectedClass
 };
 
 const ExpectedClass expectedClasses[] = {
-    { "Audio Module Class", 0x9182FAEB },
-    { "Component Controller Class", 0x1234ABCD },
+    {"Audio Module Class", 0x9182FAEB},
+    {"Component Controller Class", 0x1234ABCD},
 };
 
 std::string toText (const char16* text)
@@ -37,12 +37,12 @@ std::string toText (const char16* text)
 
 std::string toText (const FUID& id)
 {
-    char8 text[64] {};
+    char8 text[64]{};
     id.toString (text);
     return text;
 }
 
-template <typename Interface>
+template<typename Interface>
 Interface* queryFactory (IPluginFactory& factory)
 {
     void* result = nullptr;
@@ -71,7 +71,7 @@ protected:
 
     void TearDown() override
     {
-        for (auto* unknown : { static_cast<FUnknown*> (factory3), static_cast<FUnknown*> (factory2), static_cast<FUnknown*> (factory) })
+        for (auto* unknown : {static_cast<FUnknown*> (factory3), static_cast<FUnknown*> (factory2), static_cast<FUnknown*> (factory)})
             if (unknown != nullptr)
                 unknown->release();
 
@@ -88,7 +88,7 @@ protected:
     {
         for (int32 i = 0; i < factory->countClasses(); ++i)
         {
-            PClassInfo info {};
+            PClassInfo info{};
 
             if (factory->getClassInfo (i, &info) == kResultOk && std::string (info.category) == category)
                 return i;
@@ -107,7 +107,7 @@ protected:
 
 TEST_F (ModuleFactory, ReportsTheVendorWithUnicodeClassInformation)
 {
-    PFactoryInfo info {};
+    PFactoryInfo info{};
     ASSERT_EQ (factory->getFactoryInfo (&info), kResultOk);
 
     EXPECT_STREQ (info.vendor, "Pellumar");
@@ -127,7 +127,7 @@ TEST_F (ModuleFactory, HasTheComponentAndTheEditControllerClasses)
         const auto index = findClass (expected.category);
         ASSERT_GE (index, 0);
 
-        PClassInfo info {};
+        PClassInfo info{};
         ASSERT_EQ (factory->getClassInfo (index, &info), kResultOk);
 
         const FUID expectedId (0xABCDEF01, expected.secondWord, manufacturerCode, pluginCode);
@@ -149,7 +149,7 @@ TEST_F (ModuleFactory, DescribesEachClassThroughFactory2)
         const auto index = findClass (expected.category);
         ASSERT_GE (index, 0);
 
-        PClassInfo2 info {};
+        PClassInfo2 info{};
         ASSERT_EQ (factory2->getClassInfo2 (index, &info), kResultOk);
 
         const FUID expectedId (0xABCDEF01, expected.secondWord, manufacturerCode, pluginCode);
@@ -176,7 +176,7 @@ TEST_F (ModuleFactory, DescribesEachClassInUnicodeThroughFactory3)
         const auto index = findClass (expected.category);
         ASSERT_GE (index, 0);
 
-        PClassInfoW info {};
+        PClassInfoW info{};
         ASSERT_EQ (factory3->getClassInfoUnicode (index, &info), kResultOk);
 
         const FUID expectedId (0xABCDEF01, expected.secondWord, manufacturerCode, pluginCode);

@@ -53,7 +53,7 @@ juce::Image grabX11Window (void* nativeWindowHandle)
     grabErrors = 0;
 
     juce::Image result;
-    XWindowAttributes attributes {};
+    XWindowAttributes attributes{};
 
     if (XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable)
     {
