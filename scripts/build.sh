@@ -9,7 +9,7 @@ build_dir="$repo_root/build/release"
 cmake -S "$repo_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build_dir" --target Tarnwell_VST3 --parallel "$jobs"
 
-bundle="$build_dir/Tarnwell_artefacts/Release/VST3/Pellumar Tarnwell.vst3"
+bundle="$build_dir/processor/Tarnwell_artefacts/Release/VST3/Pellumar Tarnwell.vst3"
 install_dir="$HOME/.vst3"
 mkdir -p "$install_dir"
 rm -rf "$install_dir/Pellumar Tarnwell.vst3"

@@ -18,5 +18,5 @@ xvfb-run -a -s "-screen 0 1280x1024x24" \
 san_dir="$repo_root/build/sanitize"
 cmake -S "$repo_root" -B "$san_dir" -DCMAKE_BUILD_TYPE=Debug \
     -DTARNWELL_BUILD_TESTS=ON -DTARNWELL_SANITIZE=ON
-cmake --build "$san_dir" --parallel "$jobs" --target engine_tests
+cmake --build "$san_dir" --parallel "$jobs" --target engine_tests processor_tests
 ctest --test-dir "$san_dir" --output-on-failure --parallel "$jobs" -L 'engine|processor'

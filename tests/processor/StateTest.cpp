@@ -1,0 +1,362 @@
+#include "ProcessorHarness.h"
+#include "ProcessorTestAccess.h"
+
+#include <SettingIds.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+constexpr juce::uint32 magic = 0x21324356; // "VC2!"
+
+juce::MemoryBlock save (TarnwellAudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+void restore (TarnwellAudioProcessor& processor, const juce::MemoryBlock& block)
+{
+    processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+}
+
+juce::uint32 wordAt (const juce::MemoryBlock& block, size_t offset)
+{
+    return juce::ByteOrder::littleEndianInt (static_cast<const char*> (block.getData()) + offset);
+}
+
+// The XML text of a saved block, as written.
+juce::String textOf (const juce::MemoryBlock& block)
+{
+    return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8,
+                                   static_cast<int> (wordAt (block, 4)));
+}
+
+std::unique_ptr<juce::XmlElement> savedXml (TarnwellAudioProcessor& processor)
+{
+    return juce::parseXML (textOf (save (processor)));
+}
+
+// A state block as the framework lays it out, with every field open to damage.
+// Kept as plain bytes: the case table lives in static storage, where JUCE's
+// leak detector would count its objects as leaked.
+std::string blockOf (const std::string& text, juce::uint32 magicWord = magic, std::optional<juce::uint32> lengthWord = {})
+{
+    std::string block;
+
+    for (const auto word : {magicWord, lengthWord.value_or (static_cast<juce::uint32> (text.size()))})
+        for (int shift = 0; shift < 32; shift += 8)
+            block += static_cast<char> ((word >> shift) & 0xff);
+
+    return block + text + '\0';
+}
+
+juce::StringArray attributeNames (const juce::XmlElement& element)
+{
+    juce::StringArray names;
+
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        names.add (element.getAttributeName (i));
+
+    return names;
+}
+
+juce::StringArray childTags (const juce::XmlElement& element)
+{
+    juce::StringArray tags;
+
+    for (auto* child : element.getChildIterator())
+        tags.add (child->getTagName());
+
+    return tags;
+}
+} // namespace
+
+TEST (State, FreshInstanceSavesTheExactBlock)
+{
+    TarnwellAudioProcessor processor;
+    const auto block = save (processor);
+
+    ASSERT_GT (block.getSize(), 9u);
+    EXPECT_EQ (std::string (static_cast<const char*> (block.getData()), 4), "VC2!");
+    EXPECT_EQ (wordAt (block, 4), block.getSize() - 9);
+    EXPECT_EQ (block[block.getSize() - 1], 0);
+
+    const auto text = textOf (block);
+    EXPECT_TRUE (text.startsWith ("<?xml"));
+    EXPECT_FALSE (text.containsAnyOf ("\r\n"));
+
+    const auto xml = juce::parseXML (text);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "parameters");
+    EXPECT_EQ (attributeNames (*xml), juce::StringArray ({"editorWidth", "editorHeight"}));
+    EXPECT_EQ (xml->getStringAttribute ("editorWidth"), "480");
+    EXPECT_EQ (xml->getStringAttribute ("editorHeight"), "480");
+
+    ASSERT_EQ (xml->getNumChildElements(), 13);
+
+    // One PARAM per parameter, in the framework's order (it keeps them sorted by ID).
+    juce::StringArray ids;
+
+    for (int i = 0; i < 12; ++i)
+    {
+        const auto* param = xml->getChildElement (i);
+        SCOPED_TRACE (i);
+        EXPECT_EQ (param->getTagName(), "PARAM");
+        EXPECT_EQ (attributeNames (*param), juce::StringArray ({"id", "value"}));
+        const auto id = param->getStringAttribute ("id");
+        const auto isAmount = id == ParameterIds::feedback || id == ParameterIds::level;
+        EXPECT_EQ (param->getDoubleAttribute ("value"), isAmount ? 1.0 : 0.0);
+        ids.add (id);
+    }
+
+    ids.sort (false);
+    juce::StringArray expectedIds (ParameterIds::all.data(), static_cast<int> (ParameterIds::all.size()));
+    expectedIds.sort (false);
+    EXPECT_EQ (ids, expectedIds);
+
+    const auto* settings = xml->getChildElement (12);
+    EXPECT_EQ (settings->getTagName(), SettingIds::settings.toString());
+    EXPECT_EQ (settings->getNumAttributes(), 0);
+    EXPECT_EQ (settings->getNumChildElements(), 0);
+
+    // Saving writes the size into the copy only, never into the live tree.
+    EXPECT_FALSE (processor.getValueTreeState().state.hasProperty ("editorWidth"));
+}
+
+TEST (State, RoundTripIntoASecondInstance)
+{
+    ProcessorHarness source;
+    source.set (ParameterIds::record, 1.0f);
+    source.set (ParameterIds::feedback, 0.25f);
+    source.set (ParameterIds::level, 0.75f);
+    source.set (ParameterIds::triggerMode, 1.0f);
+    source.set (ParameterIds::mixMode, 2.0f);
+    source.processor->editorWidth = 640;
+    source.processor->editorHeight = 320;
+    const auto block = save (*source.processor);
+
+    ProcessorHarness target;
+    restore (*target.processor, block);
+
+    EXPECT_EQ (target.get (ParameterIds::record), 1.0f);
+    EXPECT_EQ (target.get (ParameterIds::feedback), 0.25f);
+    EXPECT_EQ (target.get (ParameterIds::level), 0.75f);
+    EXPECT_EQ (target.get (ParameterIds::triggerMode), 1.0f);
+    EXPECT_EQ (target.get (ParameterIds::mixMode), 2.0f);
+    EXPECT_EQ (target.processor->editorWidth.load(), 640);
+    EXPECT_EQ (target.processor->editorHeight.load(), 320);
+
+    EXPECT_EQ (save (*target.processor), block);
+
+    // A control restored at 1.0 settles its latch without a press.
+    target.run (1, 0.5f, -0.25f);
+    EXPECT_EQ (ProcessorTestAccess::edge (ProcessorTestAccess::engine (*target.processor, 0), Control::record), 0);
+    EXPECT_EQ (ProcessorTestAccess::latch (*target.processor, Control::record), ControlState::pressed);
+}
+
+TEST (State, RestoreLeavesLoopsLatchesNotesAndMetersAlone)
+{
+    // Two instances run the same; one of them has its own state restored
+    // into it halfway, which must not change a single output sample.
+    ProcessorHarness restored;
+    ProcessorHarness untouched;
+
+    for (auto* harness : {&restored, &untouched})
+    {
+        harness->run (64, 0.5f, -0.25f);
+        harness->set (ParameterIds::record, 1.0f);
+        harness->run (64, 0.5f, -0.25f, midiOf ({{juce::MidiMessage::noteOn (1, 61, 1.0f), 0}}));
+        harness->run (300, 0.5f, -0.25f);
+        harness->set (ParameterIds::record, 0.0f);
+        harness->run (64, 0.375f, -0.125f);
+    }
+
+    restore (*restored.processor, save (*restored.processor));
+    EXPECT_EQ (restored.processor->meters[1].level.load(), untouched.processor->meters[1].level.load());
+
+    for (int block = 0; block < 20; ++block)
+    {
+        const auto& a = restored.run (64, 0.125f, -0.5f);
+        const auto& b = untouched.run (64, 0.125f, -0.5f);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < 64; ++i)
+                ASSERT_EQ (a.getSample (channel, i), b.getSample (channel, i)) << block << " " << channel << " " << i;
+    }
+}
+
+namespace
+{
+struct StateCase
+{
+    const char* name;
+    std::string block;
+    // Null: the block must be ignored. Otherwise checks the restored instance.
+    std::function<void (ProcessorHarness&)> check;
+};
+
+void PrintTo (const StateCase& stateCase, std::ostream* os)
+{
+    *os << stateCase.name;
+}
+
+class DamagedStateTest : public testing::TestWithParam<StateCase>
+{
+};
+
+const std::string paramsPrefix = R"(<?xml version="1.0" encoding="UTF-8"?>)";
+
+// `depth` elements nested inside a "parameters" root, each opened by `open`.
+std::string nested (int depth, const std::string& open, const std::string& close)
+{
+    std::string text = "<parameters>";
+
+    for (int i = 0; i < depth; ++i)
+        text += open;
+
+    for (int i = 0; i < depth; ++i)
+        text += close;
+
+    return text + "</parameters>";
+}
+
+std::vector<StateCase> stateCases()
+{
+    const std::string valid = paramsPrefix + R"(<parameters editorWidth="700" editorHeight="710"><PARAM id="level" value="0.5"/></parameters>)";
+
+    return {
+        {"empty", {}, nullptr},
+        {"eightBytes", std::string ("VC2!\x01\0\0\0", 8), nullptr},
+        {"wrongMagic", blockOf (valid, 0x21334356), nullptr},
+        {"zeroLength", blockOf (valid, magic, 0u), nullptr},
+        {"lengthWithTopBitSet", blockOf (valid, magic, 0x80000000u | static_cast<juce::uint32> (valid.size())), nullptr},
+        {"lengthBeyondTheData", blockOf (valid).substr (0, 8 + 90), nullptr},
+        {"notXml", blockOf ("this is not XML at all"), nullptr},
+        {"unclosedRoot", blockOf (R"(<parameters editorWidth="700"><PARAM id="level" value="0.5"/>)"), nullptr},
+        {"invalidUtf8", blockOf ("<parameters editorWidth=\"7\xff\xfe\"><\xc0\xaf/></parameters>"), nullptr},
+        {"onlySpaces", blockOf ("    "), nullptr},
+
+        // Nested deeply enough to overflow the stack of a recursive XML reader.
+        {"nestedTooDeeply", blockOf (nested (200000, "<a>", "</a>")), nullptr},
+        {"nestedTooDeeplyBehindQuotedTagEnds", blockOf (nested (200000, R"(<a b="/>" c='/>'>)", "</a>")), nullptr},
+        {"nestedTooDeeplyBehindCommentedClosingTags", blockOf (nested (200000, "<a><!-- > </a> -->", "</a>")), nullptr},
+        {"nestedWithinReason", blockOf (nested (60, R"(<a b="/>">)", "</a>")), [] (ProcessorHarness& h)
+         {
+             const auto xml = savedXml (*h.processor);
+             int depth = 0;
+
+             for (auto* element = xml->getChildByName ("a"); element != nullptr; element = element->getChildByName ("a"))
+                 ++depth;
+
+             EXPECT_EQ (depth, 60);
+         }},
+
+        {"inflatedLengthOfACompleteText", blockOf (valid, magic, 100000u), [] (ProcessorHarness& h)
+         {
+             // The length is cut to the bytes present, which here still hold the whole text.
+             EXPECT_EQ (h.get (ParameterIds::level), 0.5f);
+             EXPECT_EQ (h.processor->editorWidth.load(), 700);
+         }},
+        {"foreignRootName", blockOf (R"(<state editorWidth="640"><PARAM id="level" value="0.5"/></state>)"), [] (ProcessorHarness& h)
+         {
+             EXPECT_EQ (h.get (ParameterIds::level), 0.5f);
+             EXPECT_EQ (h.get (ParameterIds::feedback), 1.0f); // missing PARAMs go back to their defaults
+             EXPECT_EQ (h.processor->editorWidth.load(), 640);
+             EXPECT_EQ (h.processor->editorHeight.load(), 600);
+             const auto xml = savedXml (*h.processor);
+             EXPECT_EQ (xml->getTagName(), "state");
+             EXPECT_EQ (attributeNames (*xml), juce::StringArray ({"editorWidth", "editorHeight"}));
+             EXPECT_EQ (xml->getStringAttribute ("editorHeight"), "600");
+         }},
+        {"noSizeAttributesAndNoSettings", blockOf (R"(<parameters><PARAM id="feedback" value="0.75"/></parameters>)"), [] (ProcessorHarness& h)
+         {
+             EXPECT_EQ (h.get (ParameterIds::feedback), 0.75f);
+             EXPECT_EQ (h.processor->editorWidth.load(), 500);
+             EXPECT_EQ (h.processor->editorHeight.load(), 600);
+             const auto xml = savedXml (*h.processor);
+             EXPECT_EQ (xml->getChildByName (SettingIds::settings.toString()), nullptr);
+             EXPECT_EQ (xml->getNumChildElements(), 12);
+         }},
+        {"heightOnly", blockOf (R"(<parameters editorHeight="333"/>)"), [] (ProcessorHarness& h)
+         {
+             EXPECT_EQ (h.processor->editorWidth.load(), 500);
+             EXPECT_EQ (h.processor->editorHeight.load(), 333);
+         }},
+        {"sizesThatAreNotNumbers", blockOf (R"(<parameters editorWidth="abc" editorHeight="12px"/>)"), [] (ProcessorHarness& h)
+         {
+             EXPECT_EQ (h.processor->editorWidth.load(), 0);
+             EXPECT_EQ (h.processor->editorHeight.load(), 12);
+         }},
+        {"sizesOfZeroAndBelow", blockOf (R"(<parameters editorWidth="-5" editorHeight="0"/>)"), [] (ProcessorHarness& h)
+         {
+             EXPECT_EQ (h.processor->editorWidth.load(), -5);
+             EXPECT_EQ (h.processor->editorHeight.load(), 0);
+         }},
+        {"extraAttributesAndChildrenSurvive", blockOf (R"(<parameters custom="x" editorHeight="400"><extra a="1"><inner/></extra><PARAM id="level" value="0.25"/><settings recordMidiNote="72"/></parameters>)"), [] (ProcessorHarness& h)
+         {
+             EXPECT_EQ (h.get (ParameterIds::level), 0.25f);
+             const auto xml = savedXml (*h.processor);
+             EXPECT_EQ (attributeNames (*xml), juce::StringArray ({"custom", "editorHeight", "editorWidth"}));
+             EXPECT_EQ (xml->getStringAttribute ("custom"), "x");
+             EXPECT_EQ (xml->getStringAttribute ("editorHeight"), "400");
+             EXPECT_EQ (xml->getStringAttribute ("editorWidth"), "500");
+             const auto tags = childTags (*xml);
+             EXPECT_EQ (tags[0], "extra");
+             EXPECT_EQ (tags[2], "settings");
+             EXPECT_NE (xml->getChildByName ("extra")->getChildByName ("inner"), nullptr);
+             EXPECT_EQ (xml->getChildByName ("settings")->getIntAttribute (SettingIds::recordMidiNote.toString()), 72);
+         }},
+    };
+}
+} // namespace
+
+TEST_P (DamagedStateTest, EndsAsDescribedWithoutACrash)
+{
+    const auto& stateCase = GetParam();
+
+    ProcessorHarness harness;
+    harness.set (ParameterIds::feedback, 0.3f);
+    harness.processor->editorWidth = 500;
+    harness.processor->editorHeight = 600;
+    const auto before = save (*harness.processor);
+
+    restore (*harness.processor, juce::MemoryBlock (stateCase.block.data(), stateCase.block.size()));
+
+    if (stateCase.check == nullptr)
+    {
+        EXPECT_EQ (save (*harness.processor), before);
+        EXPECT_EQ (harness.get (ParameterIds::feedback), 0.3f);
+        EXPECT_EQ (harness.processor->editorWidth.load(), 500);
+        EXPECT_EQ (harness.processor->editorHeight.load(), 600);
+    }
+    else
+    {
+        stateCase.check (harness);
+    }
+
+    // The instance keeps working either way.
+    harness.run (64, 0.5f, -0.25f);
+}
+
+INSTANTIATE_TEST_SUITE_P (State,
+                          DamagedStateTest,
+                          testing::ValuesIn (stateCases()),
+                          [] (const testing::TestParamInfo<StateCase>& caseInfo)
+                          { return std::string (caseInfo.param.name); });
+
+TEST (State, NoteSettingsInAStateDoNotMoveTheTriggerNotes)
+{
+    ProcessorHarness harness;
+    const auto block = blockOf (R"(<parameters><settings recordMidiNote="72" resetMidiNote="20"/></parameters>)");
+    restore (*harness.processor, juce::MemoryBlock (block.data(), block.size()));
+    harness.run (1, 0.5f, -0.25f);
+
+    const auto& engine = ProcessorTestAccess::engine (*harness.processor, 0);
+    harness.run (1, 0.5f, -0.25f, midiOf ({{juce::MidiMessage::noteOn (1, 72, 1.0f), 0}}));
+    EXPECT_EQ (ProcessorTestAccess::edge (engine, Control::record), 0);
+    harness.run (1, 0.5f, -0.25f, midiOf ({{juce::MidiMessage::noteOn (1, 60, 1.0f), 0}}));
+    EXPECT_EQ (ProcessorTestAccess::edge (engine, Control::record), 1);
+}
