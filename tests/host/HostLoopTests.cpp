@@ -344,4 +344,13 @@ TEST (HostedState, RestoresIntoASecondInstance)
     EXPECT_TRUE (secondState->isEquivalentTo (firstState.get(), false))
         << firstState->toString().toStdString() << "\nversus\n"
         << secondState->toString().toStdString();
+
+    // The restored values reach the audio: in Insert, with no take
+    // recording, the input is not heard (in Mix it would pass unchanged).
+    second->prepareToPlay (sampleRate, blockSize);
+    auto buffer = makeNoise (2, blockSize, 3);
+    juce::MidiBuffer midi;
+    second->processBlock (buffer, midi);
+    EXPECT_EQ (buffer.getMagnitude (0, blockSize), 0.0f);
+    second->releaseResources();
 }
