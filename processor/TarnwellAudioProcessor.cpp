@@ -1,6 +1,7 @@
 #include "TarnwellAudioProcessor.h"
 
 #include "SettingIds.h"
+#include "TarnwellAudioProcessorEditor.h"
 
 #include <string_view>
 
@@ -57,8 +58,9 @@ int choiceOf (const std::atomic<float>& value) noexcept
 // nested deeply enough would overflow the stack. Ours nest three levels.
 constexpr int maximumStateNesting = 128;
 
-// Whether the text of a state block nests elements deeper than we parse. Errs
-// towards "too deep": anything that might open an element counts as one.
+// Whether the text of a state block nests elements deeper than we parse. A
+// rough reading of the XML that errs towards "too deep": all it must do is
+// keep the reader's recursion bounded.
 bool isNestedTooDeeply (const void* data, int sizeInBytes) noexcept
 {
     if (sizeInBytes <= 8)
@@ -140,6 +142,8 @@ TarnwellAudioProcessor::TarnwellAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , parameters (*this, nullptr, "parameters", createParameterLayout())
 {
+    controlStates.fill (ControlState::initial);
+
     settings = juce::ValueTree (SettingIds::settings);
     parameters.state.appendChild (settings, nullptr);
 
@@ -384,7 +388,7 @@ bool TarnwellAudioProcessor::isMidiEffect() const
 
 juce::AudioProcessorEditor* TarnwellAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TarnwellAudioProcessorEditor (*this);
 }
 
 bool TarnwellAudioProcessor::hasEditor() const

@@ -64,14 +64,12 @@ private:
     void fetchParameterHandles();
     int latchEdge (Control control, float parameterValue) noexcept;
 
-    juce::ValueTree settings;                           // the "settings" child made at construction
-    std::array<float, 128> midiNoteStates{};            // 1 while a trigger note is down; audio thread
-    float samplePeriod = 1.0f;                          // seconds per sample, set on preparation
-    juce::dsp::ProcessSpec meterSpec{};                 // what the meters were last prepared with
-    std::array<LoopEngine, 2> loopEngines;              // 0 for channel 0, 1 for channel 1; audio thread
-    std::array<ControlState, numControls> controlStates{// one latch per control; audio thread
-                                                        ControlState::initial, ControlState::initial, ControlState::initial, ControlState::initial,
-                                                        ControlState::initial, ControlState::initial, ControlState::initial, ControlState::initial};
+    juce::ValueTree settings;                            // the "settings" child made at construction
+    std::array<float, 128> midiNoteStates{};             // 1 while a trigger note is down; audio thread
+    float samplePeriod = 1.0f;                           // seconds per sample, set on preparation
+    juce::dsp::ProcessSpec meterSpec{};                  // what the meters were last prepared with
+    std::array<LoopEngine, 2> loopEngines;               // 0 for channel 0, 1 for channel 1; audio thread
+    std::array<ControlState, numControls> controlStates; // one latch per control, all initial at first; audio thread
 
     // Raw parameter values (plain: a choice gives its index), read by the block callback.
     std::atomic<float>* recordParam = nullptr;

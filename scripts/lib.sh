@@ -18,6 +18,7 @@ build_packages=(
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
+    libxtst-dev
 )
 
 # Installs whichever of the named Debian packages are missing; quick when

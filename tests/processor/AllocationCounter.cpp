@@ -1,5 +1,7 @@
 #include "AllocationCounter.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -16,13 +18,29 @@ void* allocate (std::size_t size)
     return std::malloc (size == 0 ? 1 : size);
 }
 
+// Over-allocates and keeps the block's own address just before the aligned
+// one; portable where std::aligned_alloc is missing (MinGW).
 void* allocateAligned (std::size_t size, std::align_val_t alignment)
 {
     if (counting)
         ++allocations;
 
-    const auto align = static_cast<std::size_t> (alignment);
-    return std::aligned_alloc (align, (size + align - 1) / align * align);
+    const auto align = std::max (static_cast<std::size_t> (alignment), alignof (void*));
+    auto* block = static_cast<char*> (std::malloc (size + align + sizeof (void*)));
+
+    if (block == nullptr)
+        return nullptr;
+
+    const auto first = reinterpret_cast<std::uintptr_t> (block + sizeof (void*));
+    auto* aligned = reinterpret_cast<void**> ((first + align - 1) / align * align);
+    aligned[-1] = block;
+    return aligned;
+}
+
+void freeAligned (void* p) noexcept
+{
+    if (p != nullptr)
+        std::free (static_cast<void**> (p)[-1]);
 }
 
 void* allocateOrThrow (std::size_t size)
@@ -117,25 +135,25 @@ void operator delete[] (void* p, const std::nothrow_t&) noexcept
 }
 void operator delete (void* p, std::align_val_t) noexcept
 {
-    std::free (p);
+    freeAligned (p);
 }
 void operator delete[] (void* p, std::align_val_t) noexcept
 {
-    std::free (p);
+    freeAligned (p);
 }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept
 {
-    std::free (p);
+    freeAligned (p);
 }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept
 {
-    std::free (p);
+    freeAligned (p);
 }
 void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept
 {
-    std::free (p);
+    freeAligned (p);
 }
 void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept
 {
-    std::free (p);
+    freeAligned (p);
 }

@@ -10,16 +10,24 @@ void* volatile keptAlive = nullptr;
 
 TEST (Allocation, CounterSeesAnAllocation)
 {
+    struct alignas (64) Wide
+    {
+        char bytes[64];
+    };
+
     long count = 0;
 
     {
         const AllocationCounter counter;
         keptAlive = new int (7);
+        auto* wide = new Wide();
+        EXPECT_EQ (reinterpret_cast<std::uintptr_t> (wide) % 64, 0u);
+        delete wide;
         count = counter.getCount();
     }
 
     delete static_cast<int*> (keptAlive);
-    EXPECT_EQ (count, 1);
+    EXPECT_EQ (count, 2);
 }
 
 TEST (Allocation, BlockCallbackAllocatesNothingWithAutomationAndMidiRunning)

@@ -4,6 +4,8 @@
 #include <SettingIds.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 struct ParameterRow
@@ -216,3 +218,44 @@ INSTANTIATE_TEST_SUITE_P (
         LayoutCase{"disabledBoth", &juce::AudioChannelSet::disabled, &juce::AudioChannelSet::disabled, false}),
     [] (const testing::TestParamInfo<LayoutCase>& caseInfo)
     { return std::string (caseInfo.param.name); });
+
+TEST (ProcessorBasics, HostMistakesCrashNothing)
+{
+    const auto recordNote = midiOf ({{juce::MidiMessage::noteOn (1, 60, 1.0f), 0}});
+
+    auto expectFinite = [] (const juce::AudioBuffer<float>& buffer)
+    {
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i))) << channel << " " << i;
+    };
+
+    {
+        SCOPED_TRACE ("a block before the first preparation");
+        TarnwellAudioProcessor processor;
+        processor.getValueTreeState().getParameter (ParameterIds::mute)->setValueNotifyingHost (0.5f);
+        juce::AudioBuffer<float> buffer (2, 256);
+        buffer.clear();
+        auto midi = recordNote;
+        processor.processBlock (buffer, midi);
+        expectFinite (buffer);
+        EXPECT_EQ (processor.meters[6].getAndResetLevel(), 0.5f); // the meters ran
+    }
+
+    ProcessorHarness harness (juce::AudioChannelSet::stereo(), 512);
+
+    for (const auto numChannels : {1, 0})
+    {
+        SCOPED_TRACE (testing::Message() << "a stereo block of " << numChannels << " channels");
+        juce::AudioBuffer<float> buffer (numChannels, 64);
+        buffer.clear();
+        auto midi = recordNote;
+        harness.processor->processBlock (buffer, midi);
+        expectFinite (buffer);
+    }
+
+    {
+        SCOPED_TRACE ("a block longer than prepared for");
+        expectFinite (harness.run (8192, 0.5f, -0.25f, recordNote));
+    }
+}

@@ -1,0 +1,387 @@
+#include "TarnwellAudioProcessorEditor.h"
+#include "AllocationCounter.h"
+#include "EditorTestUtils.h"
+#include "Palette.h"
+#include "ParameterIds.h"
+#include "TarnwellAudioProcessor.h"
+
+#include <climits>
+
+using namespace EditorTestUtils;
+
+namespace
+{
+MainPanelComponent& panelOf (juce::Component& editor)
+{
+    return dynamic_cast<MainPanelComponent&> (*editor.getChildComponent (0));
+}
+
+std::unique_ptr<TarnwellAudioProcessorEditor> openEditor (TarnwellAudioProcessor& processor)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    auto* ours = dynamic_cast<TarnwellAudioProcessorEditor*> (editor.get());
+    EXPECT_NE (ours, nullptr);
+    editor.release();
+    return std::unique_ptr<TarnwellAudioProcessorEditor> (ours);
+}
+
+// The editor must go before the processor lets go of it.
+struct EditorFixture
+{
+    EditorFixture() { processor.addListener (&host); }
+
+    ~EditorFixture()
+    {
+        if (editor != nullptr)
+            processor.editorBeingDeleted (editor.get());
+
+        editor.reset();
+        processor.removeListener (&host);
+    }
+
+    void open() { editor = openEditor (processor); }
+
+    int indexOf (const char* id) { return processor.parameters.getParameter (id)->getParameterIndex(); }
+
+    TarnwellAudioProcessor processor;
+    HostListener host;
+    std::unique_ptr<TarnwellAudioProcessorEditor> editor;
+};
+
+// The lamp buttons in control order.
+std::vector<TextButtonWithStatusLight*> lampsOf (MainPanelComponent& panel)
+{
+    return {&panel.recordButton, &panel.overdubButton, &panel.multiplyButton, &panel.retrigButton,
+            &panel.undoButton, &panel.redoButton, &panel.muteButton, &panel.resetButton};
+}
+
+// A lamp's status as drawn: its ring's colour at that status.
+juce::Colour ringColourOf (TextButtonWithStatusLight& lamp)
+{
+    return render (lamp).getPixelAt (10, 55);
+}
+
+juce::Colour ringColourAt (float status)
+{
+    return Palette::grey4f.interpolatedWith (Palette::greyb4, status);
+}
+} // namespace
+
+TEST (TarnwellAudioProcessorEditor, OpensAtTheStoredSizeWithThePanelScaledToTheShorterSide)
+{
+    struct SizeCase
+    {
+        int width, height;
+        float scale;
+    };
+
+    const SizeCase cases[] = {
+        {480, 480, 1.0f},
+        {960, 960, 2.0f},
+        {240, 240, 0.5f},
+        {600, 400, 400.0f * (1.0f / 480.0f)},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + "x" + juce::String (c.height));
+        EditorFixture f;
+        f.processor.editorWidth = c.width;
+        f.processor.editorHeight = c.height;
+        f.open();
+
+        EXPECT_EQ (f.editor->getWidth(), c.width);
+        EXPECT_EQ (f.editor->getHeight(), c.height);
+
+        // The panel is the only child (no splash logo or resizer on top) and
+        // keeps its 480 by 480 layout, only scaled.
+        ASSERT_EQ (f.editor->getNumChildComponents(), 1);
+        auto& panel = panelOf (*f.editor);
+        EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (0, 0, 480, 480));
+        EXPECT_EQ (panel.getTransform(), juce::AffineTransform::scale (c.scale));
+        EXPECT_EQ (panel.recordButton.getBounds(), juce::Rectangle<int> (20, 65, 110, 110));
+
+        // It covers the square of the shorter side from the top-left corner.
+        const auto covered = panel.getLocalBounds().toFloat().transformedBy (panel.getTransform());
+        const auto side = static_cast<float> (juce::jmin (c.width, c.height));
+        EXPECT_EQ (covered.getPosition(), juce::Point<float> (0.0f, 0.0f));
+        EXPECT_NEAR (covered.getWidth(), side, 0.001f);
+        EXPECT_NEAR (covered.getHeight(), side, 0.001f);
+    }
+}
+
+TEST (TarnwellAudioProcessorEditor, BackgroundIsGrey10WhereThePanelLeavesIt)
+{
+    EditorFixture f;
+    f.processor.editorWidth = 600;
+    f.processor.editorHeight = 400;
+    f.open();
+
+    const auto image = render (*f.editor);
+
+    // Between the controls, and the strip right of the 400 by 400 panel.
+    for (const auto point : {juce::Point<int> (3, 3), juce::Point<int> (200, 20), juce::Point<int> (450, 200), juce::Point<int> (599, 399)})
+    {
+        SCOPED_TRACE (point.toString());
+        EXPECT_EQ (image.getPixelAt (point.x, point.y), Palette::grey10);
+    }
+
+    // The REC button's body above its caption, at (75, 85) in the panel, scaled by 5/6.
+    EXPECT_EQ (image.getPixelAt (62, 71), Palette::grey1b);
+}
+
+TEST (TarnwellAudioProcessorEditor, WritesItsSizeIntoTheProcessorOnEveryResize)
+{
+    EditorFixture f;
+    f.open();
+
+    for (const auto& [width, height] : {std::pair (960, 960), std::pair (300, 300), std::pair (500, 700), std::pair (480, 480)})
+    {
+        SCOPED_TRACE (juce::String (width) + "x" + juce::String (height));
+        f.editor->setSize (width, height);
+        EXPECT_EQ (f.processor.editorWidth.load(), width);
+        EXPECT_EQ (f.processor.editorHeight.load(), height);
+        EXPECT_EQ (panelOf (*f.editor).getTransform(), juce::AffineTransform::scale (static_cast<float> (juce::jmin (width, height)) * (1.0f / 480.0f)));
+    }
+}
+
+TEST (TarnwellAudioProcessorEditor, SizesTheHostProposesAreFittedToASquare)
+{
+    EditorFixture f;
+    f.processor.editorWidth = 600;
+    f.processor.editorHeight = 400;
+    f.open();
+
+    f.editor->setBoundsConstrained ({0, 0, 700, 500});
+    EXPECT_EQ (f.editor->getWidth(), f.editor->getHeight());
+    EXPECT_EQ (f.processor.editorWidth.load(), f.editor->getWidth());
+}
+
+TEST (TarnwellAudioProcessorEditor, ADamagedStoredSizeStillOpensAUsableWindow)
+{
+    using Editor = TarnwellAudioProcessorEditor;
+
+    struct DamagedCase
+    {
+        int width, height;
+        int expectedWidth, expectedHeight;
+    };
+
+    const DamagedCase cases[] = {
+        {0, 0, Editor::minimumSize, Editor::minimumSize},
+        {-480, 480, Editor::minimumSize, 480},
+        {1, 2, Editor::minimumSize, Editor::minimumSize},
+        {100000, 100000, Editor::maximumSize, Editor::maximumSize},
+        {INT_MAX, INT_MIN, Editor::maximumSize, Editor::minimumSize},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + "x" + juce::String (c.height));
+        EditorFixture f;
+        f.processor.editorWidth = c.width;
+        f.processor.editorHeight = c.height;
+        f.open();
+
+        ASSERT_EQ (f.editor->getWidth(), c.expectedWidth);
+        ASSERT_EQ (f.editor->getHeight(), c.expectedHeight);
+
+        // The size it opened at replaces the damaged one in the next save.
+        EXPECT_EQ (f.processor.editorWidth.load(), c.expectedWidth);
+        EXPECT_EQ (f.processor.editorHeight.load(), c.expectedHeight);
+
+        // On screen, REC answers a click at its scaled place.
+        DesktopWindow window (*f.editor);
+        ASSERT_TRUE (window.isOpen());
+        const auto scale = static_cast<float> (juce::jmin (c.expectedWidth, c.expectedHeight)) / 480.0f;
+        window.click ({75.0f * scale, 120.0f * scale});
+        EXPECT_EQ (f.host.valuesFor (f.indexOf (ParameterIds::record)), (std::vector<float>{0.0f, 1.0f, 0.0f}));
+    }
+}
+
+TEST (TarnwellAudioProcessorEditor, MomentaryButtonsSendOneWhileDownAndZeroOnEveryOtherChange)
+{
+    const juce::Point<float> rec{75.0f, 120.0f};
+    const juce::Point<float> outside{240.0f, 300.0f};
+
+    struct GestureCase
+    {
+        const char* name;
+        std::function<void (DesktopWindow&)> gesture;
+        std::vector<float> sent;
+    };
+
+    const GestureCase cases[] = {
+        {"press and release", [&] (DesktopWindow& w)
+         { w.move (rec); w.press (rec); w.release (rec); },
+         {0.0f, 1.0f, 0.0f}},
+        {"pointer on and off", [&] (DesktopWindow& w)
+         { w.move (rec); w.move (outside); },
+         {0.0f, 0.0f}},
+        {"drag off and back on", [&] (DesktopWindow& w)
+         { w.move (rec); w.press (rec); w.drag (outside); w.drag (rec); w.release (rec); },
+         {0.0f, 1.0f, 0.0f, 1.0f, 0.0f}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EditorFixture f;
+        f.open();
+        DesktopWindow window (*f.editor);
+        ASSERT_TRUE (window.isOpen());
+
+        c.gesture (window);
+
+        EXPECT_EQ (f.host.valuesFor (f.indexOf (ParameterIds::record)), c.sent);
+        EXPECT_EQ (f.host.gestureBegins, 0);
+        EXPECT_EQ (f.host.gestureEnds, 0);
+        EXPECT_FALSE (panelOf (*f.editor).recordButton.getToggleState());
+    }
+}
+
+TEST (TarnwellAudioProcessorEditor, EachMomentaryButtonDrivesItsOwnParameter)
+{
+    EditorFixture f;
+    f.open();
+    DesktopWindow window (*f.editor);
+    auto& panel = panelOf (*f.editor);
+
+    const std::pair<TextButtonWithStatusLight*, const char*> buttons[] = {
+        {&panel.recordButton, ParameterIds::record},
+        {&panel.overdubButton, ParameterIds::overdub},
+        {&panel.multiplyButton, ParameterIds::multiply},
+        {&panel.retrigButton, ParameterIds::retrig},
+        {&panel.undoButton, ParameterIds::undo},
+        {&panel.redoButton, ParameterIds::redo},
+        {&panel.resetButton, ParameterIds::reset},
+    };
+
+    for (const auto& [button, id] : buttons)
+    {
+        SCOPED_TRACE (id);
+        f.host.changes.clear();
+        const auto centre = button->getBounds().getCentre().toFloat();
+        window.press (centre);
+        window.release (centre);
+
+        ASSERT_FALSE (f.host.changes.empty());
+        for (const auto& change : f.host.changes)
+            EXPECT_EQ (change.index, f.indexOf (id));
+
+        EXPECT_EQ (f.host.valuesFor (f.indexOf (id)).back(), 0.0f);
+        window.move ({240.0f, 300.0f});
+    }
+}
+
+TEST (TarnwellAudioProcessorEditor, MuteFlipsOnEachPressAndSendsNothingElse)
+{
+    const juce::Point<float> mute{75.0f, 230.0f};
+
+    struct MuteCase
+    {
+        float start;
+        int presses;
+        std::vector<float> sent;
+    };
+
+    const MuteCase cases[] = {
+        {0.0f, 2, {1.0f, 0.0f}},
+        {0.25f, 1, {0.75f}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.start);
+        EditorFixture f;
+        f.processor.parameters.getParameter (ParameterIds::mute)->setValueNotifyingHost (c.start);
+        f.open();
+        f.host.changes.clear();
+
+        DesktopWindow window (*f.editor);
+        window.move (mute);
+
+        for (int i = 0; i < c.presses; ++i)
+        {
+            window.press (mute);
+            window.release (mute);
+        }
+
+        window.move ({240.0f, 300.0f});
+
+        EXPECT_EQ (f.host.valuesFor (f.indexOf (ParameterIds::mute)), c.sent);
+        EXPECT_EQ (f.host.gestureBegins, 0);
+        EXPECT_FALSE (panelOf (*f.editor).muteButton.getToggleState());
+    }
+}
+
+TEST (TarnwellAudioProcessorEditor, StatusRefreshAddsALoopStartShareToEveryLampAndClearsTheMeters)
+{
+    EditorFixture f;
+    f.open();
+    auto lamps = lampsOf (panelOf (*f.editor));
+
+    // Distinct levels, so a lamp fed from the wrong meter shows.
+    for (size_t k = 0; k < 8; ++k)
+        f.processor.meters[k].level = 0.05f * static_cast<float> (k + 1);
+
+    f.processor.meters[8].level = 0.4f;
+    f.editor->updateStatusLights();
+
+    for (size_t k = 0; k < 8; ++k)
+    {
+        SCOPED_TRACE (lamps[k]->getButtonText());
+        EXPECT_EQ (ringColourOf (*lamps[k]), ringColourAt (0.35f * 0.4f + 0.05f * static_cast<float> (k + 1)));
+    }
+
+    for (size_t k = 0; k < 9; ++k)
+        EXPECT_EQ (f.processor.meters[k].getAndResetLevel(), 0.0f);
+
+    // A lamp whose meter and the loop-start meter both stand at 1 is simply fully lit.
+    f.processor.meters[0].level = 1.0f;
+    f.processor.meters[8].level = 1.0f;
+    f.editor->updateStatusLights();
+    EXPECT_EQ (ringColourOf (*lamps[0]), Palette::greyb4);
+
+    // A frame with nothing published since the last one darkens every lamp.
+    f.editor->updateStatusLights();
+
+    for (auto* lamp : lamps)
+        EXPECT_EQ (ringColourOf (*lamp), Palette::grey4f);
+}
+
+TEST (TarnwellAudioProcessorEditor, StatusRefreshAllocatesNothing)
+{
+    EditorFixture f;
+    f.open();
+    DesktopWindow window (*f.editor);
+
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        for (auto& meter : f.processor.meters)
+            meter.level = 0.5f;
+
+        AllocationCounter counter;
+        f.editor->updateStatusLights();
+        EXPECT_EQ (counter.count(), 0u);
+    }
+}
+
+TEST (TarnwellAudioProcessorEditor, LampsFollowTheMetersOncePerDisplayFrame)
+{
+    EditorFixture f;
+    f.open();
+    DesktopWindow window (*f.editor);
+
+    // Run the message loop one message at a time until a frame has taken the
+    // level: that frame lit REC (the next one, with nothing new, darkens it).
+    f.processor.meters[0].level = 1.0f;
+    const auto giveUp = juce::Time::getMillisecondCounter() + 1000;
+
+    while (f.processor.meters[0].level.load() != 0.0f && juce::Time::getMillisecondCounter() < giveUp)
+        if (!juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+
+    ASSERT_EQ (f.processor.meters[0].level.load(), 0.0f);
+    EXPECT_EQ (ringColourOf (panelOf (*f.editor).recordButton), Palette::greyb4);
+}
