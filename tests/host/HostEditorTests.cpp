@@ -101,13 +101,25 @@ protected:
         instance = HostedPlugin::load (sampleRate, blockSize, error);
         ASSERT_NE (instance, nullptr) << error;
         instance->prepareToPlay (sampleRate, blockSize);
+    }
 
+    // Opens the plug-in's view in the host window, as a host does when the
+    // user asks for the plug-in's window.
+    void openEditor()
+    {
         editor.reset (instance->createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
 
         window->setContentNonOwned (editor.get(), true);
         window->setVisible (true);
         runMessageLoop (500);
+    }
+
+    void closeEditor()
+    {
+        window->clearContentComponent();
+        editor = nullptr;
+        runMessageLoop (100);
     }
 
     void TearDown() override
@@ -192,6 +204,8 @@ void expectGrey (juce::Colour colour, int level, const char* what)
 
 TEST_F (HostedEditor, OpensAt480SquareAndStaysSquareWhenTheHostResizes)
 {
+    ASSERT_NO_FATAL_FAILURE (openEditor());
+
     struct SizeCase
     {
         int width;
@@ -270,19 +284,14 @@ TEST_F (HostedEditor, OpensAt480SquareAndStaysSquareWhenTheHostResizes)
 
     // Closing the view and opening it again brings back the last size.
     const auto lastSize = editor->getLocalBounds();
-    window->clearContentComponent();
-    editor = nullptr;
-    runMessageLoop (100);
-
-    editor.reset (instance->createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
-    window->setContentNonOwned (editor.get(), true);
-    runMessageLoop (500);
+    closeEditor();
+    ASSERT_NO_FATAL_FAILURE (openEditor());
     EXPECT_EQ (editor->getLocalBounds(), lastSize);
 }
 
 TEST_F (HostedEditor, LightsTheRecLampWhileTheLoopRecords)
 {
+    ASSERT_NO_FATAL_FAILURE (openEditor());
     audio = std::make_unique<HostAudioThread> (*instance);
     audio->startThread();
     runMessageLoop (300);
@@ -309,3 +318,72 @@ TEST_F (HostedEditor, LightsTheRecLampWhileTheLoopRecords)
     expectGrey (ring, litRing, "REC ring while recording");
     expectGrey (body, litBody, "REC body while recording");
 }
+
+namespace
+{
+struct DamagedSize
+{
+    const char* name;
+    const char* width;
+    const char* height;
+};
+
+void PrintTo (const DamagedSize& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HostedEditorAfterDamagedState : public HostedEditor,
+                                      public ::testing::WithParamInterface<DamagedSize>
+{
+};
+} // namespace
+
+// A saved state carries the window size as it was stored, so a damaged one
+// can hold any text there; the window must still open and show the panel.
+TEST_P (HostedEditorAfterDamagedState, StillOpensAVisibleUsableWindow)
+{
+    const auto& c = GetParam();
+
+    juce::MemoryBlock saved;
+    instance->getStateInformation (saved);
+    auto processorState = HostedPlugin::processorStateIn (saved);
+    ASSERT_NE (processorState, nullptr);
+    processorState->setAttribute ("editorWidth", c.width);
+    processorState->setAttribute ("editorHeight", c.height);
+
+    const auto damaged = HostedPlugin::withProcessorState (saved, *processorState);
+    ASSERT_GT (damaged.getSize(), 0u);
+    instance->setStateInformation (damaged.getData(), (int) damaged.getSize());
+
+    ASSERT_NO_FATAL_FAILURE (openEditor());
+
+    // Room for the controls at all, and no bigger than an X window can be.
+    EXPECT_GE (editor->getWidth(), 100);
+    EXPECT_GE (editor->getHeight(), 100);
+    EXPECT_LE (editor->getWidth(), 32767);
+    EXPECT_LE (editor->getHeight(), 32767);
+    EXPECT_TRUE (window->isShowing());
+    EXPECT_EQ (savedEditorSize(), juce::Point<int> (editor->getWidth(), editor->getHeight()));
+
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
+
+    if (screen.contains (window->getBounds()))
+    {
+        const auto image = screenshot (juce::String ("host-editor-damaged-") + c.name);
+        ASSERT_TRUE (image.isValid());
+        expectGrey (panelPixel (image, backgroundPoints[0]), background, "background");
+        expectGrey (panelPixel (image, recordBodyPoint), darkBody, "REC body");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    DamagedSizes,
+    HostedEditorAfterDamagedState,
+    ::testing::Values (DamagedSize{"zero", "0", "0"},
+                       DamagedSize{"negative", "-480", "-480"},
+                       DamagedSize{"widthOnlyZero", "600", "0"},
+                       DamagedSize{"huge", "100000", "100000"},
+                       DamagedSize{"notNumbers", "wide", "tall"}),
+    [] (const auto& testInfo)
+    { return std::string (testInfo.param.name); });

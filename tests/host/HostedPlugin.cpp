@@ -59,3 +59,21 @@ std::unique_ptr<juce::XmlElement> HostedPlugin::processorStateIn (const juce::Me
 
     return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
 }
+
+juce::MemoryBlock HostedPlugin::withProcessorState (const juce::MemoryBlock& hostState, const juce::XmlElement& processorState)
+{
+    auto host = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    auto* component = host != nullptr ? host->getChildByName ("IComponent") : nullptr;
+
+    if (component == nullptr)
+        return {};
+
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (processorState, block);
+    component->deleteAllTextElements();
+    component->addTextElement (block.toBase64Encoding());
+
+    juce::MemoryBlock result;
+    juce::AudioProcessor::copyXmlToBinary (*host, result);
+    return result;
+}

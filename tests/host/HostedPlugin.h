@@ -21,6 +21,10 @@ public:
     // nullptr if there is none.
     static std::unique_ptr<juce::XmlElement> processorStateIn (const juce::MemoryBlock& hostState);
 
+    // A copy of a host's saved state whose plug-in block holds processorState,
+    // written the way the plug-in writes its own.
+    static juce::MemoryBlock withProcessorState (const juce::MemoryBlock& hostState, const juce::XmlElement& processorState);
+
     // The host's view of a parameter found by its display name; nullptr if none.
     static juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& instance, const juce::String& name);
 };
