@@ -15,12 +15,12 @@ juce::OwnedArray<juce::PluginDescription> HostedPlugin::scan()
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     // JUCE's Windows hosting scans the DLL inside the bundle, not the bundle.
     format.findAllTypesForFile (found, getModuleBinary().getFullPathName());
-   #else
+#else
     format.findAllTypesForFile (found, getBundle().getFullPathName());
-   #endif
+#endif
     return found;
 }
 
