@@ -363,7 +363,7 @@ TEST (TarnwellAudioProcessorEditor, StatusRefreshAllocatesNothing)
 
         AllocationCounter counter;
         f.editor->updateStatusLights();
-        EXPECT_EQ (counter.count(), 0u);
+        EXPECT_EQ (counter.getCount(), 0);
     }
 }
 

@@ -1,106 +1,7 @@
+#include "AllocationCounter.h"
 #include "EngineDriver.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// Every allocation in this test program goes through these replacements, which
-// count while a test asks them to.
-namespace
-{
-std::atomic<bool> counting{false};
-std::atomic<int> allocations{0};
-std::atomic<int> deallocations{0};
-
-void* allocate (std::size_t size)
-{
-    if (counting.load())
-        ++allocations;
-
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-
-    throw std::bad_alloc();
-}
-
-void release (void* p) noexcept
-{
-    if (p != nullptr && counting.load())
-        ++deallocations;
-
-    std::free (p);
-}
-
-/** Counts allocations for as long as it lives. */
-struct AllocationCounter
-{
-    AllocationCounter()
-    {
-        allocations = 0;
-        deallocations = 0;
-        counting = true;
-    }
-
-    ~AllocationCounter() { counting = false; }
-
-    AllocationCounter (const AllocationCounter&) = delete;
-    AllocationCounter& operator= (const AllocationCounter&) = delete;
-};
-} // namespace
-
-void* operator new (std::size_t size)
-{
-    return allocate (size);
-}
-void* operator new[] (std::size_t size)
-{
-    return allocate (size);
-}
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
-{
-    try
-    {
-        return allocate (size);
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
-}
-void* operator new[] (std::size_t size, const std::nothrow_t& tag) noexcept
-{
-    return operator new (size, tag);
-}
-void operator delete (void* p) noexcept
-{
-    release (p);
-}
-void operator delete[] (void* p) noexcept
-{
-    release (p);
-}
-void operator delete (void* p, std::size_t) noexcept
-{
-    release (p);
-}
-void operator delete[] (void* p, std::size_t) noexcept
-{
-    release (p);
-}
-
-TEST (LoopEngineAllocation, TheCounterSeesAnAllocation)
-{
-    static int* volatile sink = nullptr; // keeps the pair from being optimised away
-    {
-        AllocationCounter counter;
-        sink = new int (3);
-        delete sink;
-        EXPECT_EQ (allocations.load(), 1);
-        EXPECT_EQ (deallocations.load(), 1);
-    }
-}
 
 TEST (LoopEngineAllocation, ProcessingNeverAllocatesThroughEveryAction)
 {
@@ -152,8 +53,9 @@ TEST (LoopEngineAllocation, ProcessingNeverAllocatesThroughEveryAction)
     int samples = 0;
     bool seen[10] = {}; // by LoopAction
     bool sawEveryState[3] = {};
+    long allocations = 0, deallocations = 0;
     {
-        AllocationCounter counter;
+        const AllocationCounter counter;
 
         for (const bool hold : {false, true})
         {
@@ -176,10 +78,13 @@ TEST (LoopEngineAllocation, ProcessingNeverAllocatesThroughEveryAction)
                 sawEveryState[2] = sawEveryState[2] || d.engine.isMultiplying();
             }
         }
+
+        allocations = counter.getCount();
+        deallocations = counter.getDeallocationCount();
     }
 
-    EXPECT_EQ (allocations.load(), 0);
-    EXPECT_EQ (deallocations.load(), 0);
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (deallocations, 0);
     EXPECT_GT (samples, 100000);
     EXPECT_TRUE (sawEveryState[0] && sawEveryState[1] && sawEveryState[2]);
 

@@ -16,6 +16,7 @@ TEST (Allocation, CounterSeesAnAllocation)
     };
 
     long count = 0;
+    long released = 0;
 
     {
         const AllocationCounter counter;
@@ -24,10 +25,12 @@ TEST (Allocation, CounterSeesAnAllocation)
         EXPECT_EQ (reinterpret_cast<std::uintptr_t> (wide) % 64, 0u);
         delete wide;
         count = counter.getCount();
+        released = counter.getDeallocationCount();
     }
 
     delete static_cast<int*> (keptAlive);
     EXPECT_EQ (count, 2);
+    EXPECT_EQ (released, 1);
 }
 
 TEST (Allocation, BlockCallbackAllocatesNothingWithAutomationAndMidiRunning)

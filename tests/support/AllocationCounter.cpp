@@ -9,6 +9,7 @@ namespace
 {
 thread_local bool counting = false;
 thread_local long allocations = 0;
+thread_local long deallocations = 0;
 
 void* allocate (std::size_t size)
 {
@@ -37,10 +38,23 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
     return aligned;
 }
 
+void release (void* p) noexcept
+{
+    if (p != nullptr && counting)
+        ++deallocations;
+
+    std::free (p);
+}
+
 void freeAligned (void* p) noexcept
 {
-    if (p != nullptr)
-        std::free (static_cast<void**> (p)[-1]);
+    if (p == nullptr)
+        return;
+
+    if (counting)
+        ++deallocations;
+
+    std::free (static_cast<void**> (p)[-1]);
 }
 
 void* allocateOrThrow (std::size_t size)
@@ -63,6 +77,7 @@ void* allocateAlignedOrThrow (std::size_t size, std::align_val_t alignment)
 AllocationCounter::AllocationCounter() noexcept
 {
     allocations = 0;
+    deallocations = 0;
     counting = true;
 }
 
@@ -74,6 +89,11 @@ AllocationCounter::~AllocationCounter()
 long AllocationCounter::getCount() const noexcept
 {
     return allocations;
+}
+
+long AllocationCounter::getDeallocationCount() const noexcept
+{
+    return deallocations;
 }
 
 void* operator new (std::size_t size)
@@ -111,27 +131,27 @@ void* operator new[] (std::size_t size, std::align_val_t alignment, const std::n
 
 void operator delete (void* p) noexcept
 {
-    std::free (p);
+    release (p);
 }
 void operator delete[] (void* p) noexcept
 {
-    std::free (p);
+    release (p);
 }
 void operator delete (void* p, std::size_t) noexcept
 {
-    std::free (p);
+    release (p);
 }
 void operator delete[] (void* p, std::size_t) noexcept
 {
-    std::free (p);
+    release (p);
 }
 void operator delete (void* p, const std::nothrow_t&) noexcept
 {
-    std::free (p);
+    release (p);
 }
 void operator delete[] (void* p, const std::nothrow_t&) noexcept
 {
-    std::free (p);
+    release (p);
 }
 void operator delete (void* p, std::align_val_t) noexcept
 {
