@@ -24,6 +24,14 @@ constexpr TextButtonWithStatusLight MainPanelComponent::*lampButtons[] = {
 };
 static_assert (std::size (lampButtons) == numControls);
 
+// Down because the pointer holds it. A click that ends before the button has
+// painted itself down makes the button flash down once more after the
+// release; that flash is not a second press.
+bool isHeldDown (const juce::Button& button)
+{
+    return button.getState() == juce::Button::buttonDown && button.isMouseButtonDown();
+}
+
 int clampToWindowSize (int size)
 {
     return juce::jlimit (TarnwellAudioProcessorEditor::minimumSize, TarnwellAudioProcessorEditor::maximumSize, size);
@@ -99,7 +107,7 @@ void TarnwellAudioProcessorEditor::installButtonHandlers()
         button.onStateChange = [this, &button, parameterID]
         {
             if (auto* parameter = processorRef.parameters.getParameter (parameterID))
-                parameter->setValueNotifyingHost (button.getState() == juce::Button::buttonDown ? 1.0f : 0.0f);
+                parameter->setValueNotifyingHost (isHeldDown (button) ? 1.0f : 0.0f);
         };
     };
 
@@ -114,7 +122,7 @@ void TarnwellAudioProcessorEditor::installButtonHandlers()
     // automation becomes 1 - v); releases and hovering send nothing.
     mainPanel.muteButton.onStateChange = [this]
     {
-        if (mainPanel.muteButton.getState() != juce::Button::buttonDown)
+        if (! isHeldDown (mainPanel.muteButton))
             return;
 
         if (auto* parameter = processorRef.parameters.getParameter (ParameterIds::mute))

@@ -131,6 +131,22 @@ public:
         release (position);
     }
 
+    // A press and release quicker than a repaint, as a touchpad tap can be;
+    // then time for anything the button does afterwards.
+    void tap (juce::Point<float> position)
+    {
+        auto* pointer = VirtualPointer::get();
+
+        if (pointer == nullptr || component.getPeer() == nullptr)
+            return;
+
+        pointer->moveTo (component.localPointToGlobal (position).roundToInt());
+        runMessageLoop (40);
+        pointer->setButtonDown (true);
+        pointer->setButtonDown (false);
+        runMessageLoop (250);
+    }
+
 private:
     void send (juce::Point<float> position, bool buttonDown)
     {

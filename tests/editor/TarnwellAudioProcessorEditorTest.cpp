@@ -5,6 +5,7 @@
 #include "ParameterIds.h"
 #include "TarnwellAudioProcessor.h"
 
+#include <algorithm>
 #include <climits>
 
 using namespace EditorTestUtils;
@@ -313,6 +314,29 @@ TEST (TarnwellAudioProcessorEditor, MuteFlipsOnEachPressAndSendsNothingElse)
         EXPECT_EQ (f.host.gestureBegins, 0);
         EXPECT_FALSE (panelOf (*f.editor).muteButton.getToggleState());
     }
+}
+
+TEST (TarnwellAudioProcessorEditor, AQuickTapIsOnePressAndOneRelease)
+{
+    // A tap shorter than a repaint must not come back as a second press when
+    // the button catches up with its look: REC would start and stop a take,
+    // MUTE would flip twice.
+    const juce::Point<float> recPosition{75.0f, 120.0f};
+    const juce::Point<float> mutePosition{75.0f, 230.0f};
+
+    EditorFixture f;
+    f.open();
+    DesktopWindow window (*f.editor);
+    ASSERT_TRUE (window.isOpen());
+
+    window.tap (recPosition);
+    window.tap (mutePosition);
+
+    const auto rec = f.host.valuesFor (f.indexOf (ParameterIds::record));
+    ASSERT_FALSE (rec.empty());
+    EXPECT_EQ (std::count (rec.begin(), rec.end(), 1.0f), 1);
+    EXPECT_EQ (std::count (rec.begin(), rec.end(), 0.0f), static_cast<long> (rec.size()) - 1);
+    EXPECT_EQ (f.host.valuesFor (f.indexOf (ParameterIds::mute)), (std::vector<float>{1.0f}));
 }
 
 TEST (TarnwellAudioProcessorEditor, StatusRefreshAddsALoopStartShareToEveryLampAndClearsTheMeters)
