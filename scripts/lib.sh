@@ -14,11 +14,13 @@ build_packages=(
     libpng-dev libjpeg-dev zlib1g-dev
 )
 
-# What the tests need on top of that.
+# What the tests need on top of that: the virtual display and its pointer
+# for the window tests, and one system font for the typeface fallback.
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
     libxtst-dev
+    fonts-dejavu-core
 )
 
 # What cross-building the Windows module and testing it under Wine needs on
