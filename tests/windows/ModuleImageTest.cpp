@@ -15,32 +15,16 @@
 
 namespace
 {
-// The module mapped as an image (sections at their virtual addresses) but
-// not run: no DllMain, no imports resolved.
+// The module's PE headers, read from its mapped image.
 class MappedModule
 {
 public:
-    MappedModule()
-        : handle (LoadLibraryExW (moduleFilePath().c_str(), nullptr,
-                                  LOAD_LIBRARY_AS_IMAGE_RESOURCE | LOAD_LIBRARY_AS_DATAFILE))
-    {
-    }
-
-    ~MappedModule()
-    {
-        if (handle != nullptr)
-            FreeLibrary (handle);
-    }
-
-    MappedModule (const MappedModule&) = delete;
-    MappedModule& operator= (const MappedModule&) = delete;
-
-    bool isLoaded() const { return handle != nullptr; }
+    bool isLoaded() const { return file.get() != nullptr; }
 
     // A data-file handle carries flags in its low bits.
     const BYTE* base() const
     {
-        return reinterpret_cast<const BYTE*> (reinterpret_cast<ULONG_PTR> (handle) & ~ULONG_PTR (3));
+        return reinterpret_cast<const BYTE*> (reinterpret_cast<ULONG_PTR> (file.get()) & ~ULONG_PTR (3));
     }
 
     const IMAGE_NT_HEADERS64& headers() const
@@ -98,7 +82,7 @@ public:
     }
 
 private:
-    HMODULE handle;
+    ModuleDataFile file;
 };
 
 bool isInSystemDirectory (const std::string& dll)

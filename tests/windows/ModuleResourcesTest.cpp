@@ -72,38 +72,23 @@ struct GroupIconHeader
 class ResourceModule
 {
 public:
-    ResourceModule()
-        : handle (LoadLibraryExW (moduleFilePath().c_str(), nullptr,
-                                  LOAD_LIBRARY_AS_IMAGE_RESOURCE | LOAD_LIBRARY_AS_DATAFILE))
-    {
-    }
-
-    ~ResourceModule()
-    {
-        if (handle != nullptr)
-            FreeLibrary (handle);
-    }
-
-    ResourceModule (const ResourceModule&) = delete;
-    ResourceModule& operator= (const ResourceModule&) = delete;
-
-    HMODULE get() const { return handle; }
+    HMODULE get() const { return file.get(); }
 
     std::vector<BYTE> resource (LPCWSTR name, LPCWSTR type) const
     {
-        const auto info = FindResourceW (handle, name, type);
+        const auto info = FindResourceW (file.get(), name, type);
         if (info == nullptr)
             return {};
 
-        const auto size = SizeofResource (handle, info);
-        const auto* data = static_cast<const BYTE*> (LockResource (LoadResource (handle, info)));
+        const auto size = SizeofResource (file.get(), info);
+        const auto* data = static_cast<const BYTE*> (LockResource (LoadResource (file.get(), info)));
         return data == nullptr ? std::vector<BYTE>{} : std::vector<BYTE> (data, data + size);
     }
 
     std::set<std::wstring> groupIconNames() const
     {
         std::set<std::wstring> names;
-        EnumResourceNamesW (handle, groupIconType, collectName, reinterpret_cast<LONG_PTR> (&names));
+        EnumResourceNamesW (file.get(), groupIconType, collectName, reinterpret_cast<LONG_PTR> (&names));
         return names;
     }
 
@@ -115,7 +100,7 @@ private:
         return TRUE;
     }
 
-    HMODULE handle;
+    ModuleDataFile file;
 };
 
 // The images of one icon group, by pixel size (0 in the group means 256).
