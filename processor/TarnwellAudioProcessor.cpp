@@ -1,9 +1,8 @@
 #include "TarnwellAudioProcessor.h"
 
 #include "SettingIds.h"
+#include "StateBlockCheck.h"
 #include "TarnwellAudioProcessorEditor.h"
-
-#include <string_view>
 
 namespace
 {
@@ -52,87 +51,6 @@ int choiceOf (const std::atomic<float>& value) noexcept
 {
     const auto v = value.load();
     return v > -1.0e9f && v < 1.0e9f ? static_cast<int> (v) : 0;
-}
-
-// JUCE's XML reader descends one call deeper per nested element, so a state
-// nested deeply enough would overflow the stack. Ours nest three levels.
-constexpr int maximumStateNesting = 128;
-
-// Whether the text of a state block nests elements deeper than we parse. A
-// rough reading of the XML that errs towards "too deep": all it must do is
-// keep the reader's recursion bounded.
-bool isNestedTooDeeply (const void* data, int sizeInBytes) noexcept
-{
-    if (sizeInBytes <= 8)
-        return false;
-
-    const auto lengthWord = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
-    const auto* text = static_cast<const char*> (data) + 8;
-    const auto length = static_cast<size_t> (juce::jlimit (0, sizeInBytes - 8, lengthWord));
-    const std::string_view xml (text, length);
-
-    auto skipPast = [&xml] (size_t from, std::string_view end)
-    {
-        const auto found = xml.find (end, from);
-        return found == std::string_view::npos ? xml.size() : found + end.size();
-    };
-
-    int depth = 0;
-
-    for (size_t i = xml.find ('<'); i < xml.size(); i = xml.find ('<', i))
-    {
-        const auto rest = xml.substr (i);
-
-        if (rest.rfind ("<!--", 0) == 0)
-        {
-            i = skipPast (i, "-->");
-        }
-        else if (rest.rfind ("<![CDATA[", 0) == 0)
-        {
-            i = skipPast (i, "]]>");
-        }
-        else if (rest.rfind ("<?", 0) == 0 || rest.rfind ("<!", 0) == 0)
-        {
-            i = skipPast (i, ">");
-        }
-        else if (rest.rfind ("</", 0) == 0)
-        {
-            depth = juce::jmax (0, depth - 1);
-            i = skipPast (i, ">");
-        }
-        else
-        {
-            if (++depth > maximumStateNesting)
-                return true;
-
-            // Walk the tag to its end, stepping over quoted attribute values.
-            char quote = 0;
-
-            for (++i; i < xml.size(); ++i)
-            {
-                const auto c = xml[i];
-
-                if (quote != 0)
-                {
-                    if (c == quote)
-                        quote = 0;
-                }
-                else if (c == '"' || c == '\'')
-                {
-                    quote = c;
-                }
-                else if (c == '>')
-                {
-                    if (xml[i - 1] == '/')
-                        --depth;
-
-                    break;
-                }
-            }
-        }
-    }
-
-    return false;
 }
 } // namespace
 
@@ -433,7 +351,8 @@ void TarnwellAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void TarnwellAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || isNestedTooDeeply (data, sizeInBytes))
+    // A block the framework's reader cannot be trusted with is ignored whole.
+    if (!StateBlockCheck::isSafeToRead (data, sizeInBytes))
         return;
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);

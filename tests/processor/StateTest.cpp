@@ -1,6 +1,8 @@
 #include "ProcessorHarness.h"
 #include "ProcessorTestAccess.h"
+#include "StateBlocks.h"
 
+#include <HostStackThread.h>
 #include <SettingIds.h>
 #include <gtest/gtest.h>
 
@@ -8,8 +10,6 @@
 
 namespace
 {
-constexpr juce::uint32 magic = 0x21324356; // "VC2!"
-
 juce::MemoryBlock save (TarnwellAudioProcessor& processor)
 {
     juce::MemoryBlock block;
@@ -37,20 +37,6 @@ juce::String textOf (const juce::MemoryBlock& block)
 std::unique_ptr<juce::XmlElement> savedXml (TarnwellAudioProcessor& processor)
 {
     return juce::parseXML (textOf (save (processor)));
-}
-
-// A state block as the framework lays it out, with every field open to damage.
-// Kept as plain bytes: the case table lives in static storage, where JUCE's
-// leak detector would count its objects as leaked.
-std::string blockOf (const std::string& text, juce::uint32 magicWord = magic, std::optional<juce::uint32> lengthWord = {})
-{
-    std::string block;
-
-    for (const auto word : {magicWord, lengthWord.value_or (static_cast<juce::uint32> (text.size()))})
-        for (int shift = 0; shift < 32; shift += 8)
-            block += static_cast<char> ((word >> shift) & 0xff);
-
-    return block + text + '\0';
 }
 
 juce::StringArray attributeNames (const juce::XmlElement& element)
@@ -223,16 +209,28 @@ std::string nested (int depth, const std::string& open, const std::string& close
     return text + "</parameters>";
 }
 
+std::string attributesNamed (int count)
+{
+    std::string text;
+
+    for (int i = 0; i < count; ++i)
+        text += " a" + std::to_string (i) + "=\"1\"";
+
+    return text;
+}
+
 std::vector<StateCase> stateCases()
 {
+    const auto deepNesting = repeated ("<a>", 10000) + repeated ("</a>", 10000);
+    const auto manyAttributes = attributesNamed (100000);
     const std::string valid = paramsPrefix + R"(<parameters editorWidth="700" editorHeight="710"><PARAM id="level" value="0.5"/></parameters>)";
 
     return {
         {"empty", {}, nullptr},
         {"eightBytes", std::string ("VC2!\x01\0\0\0", 8), nullptr},
         {"wrongMagic", blockOf (valid, 0x21334356), nullptr},
-        {"zeroLength", blockOf (valid, magic, 0u), nullptr},
-        {"lengthWithTopBitSet", blockOf (valid, magic, 0x80000000u | static_cast<juce::uint32> (valid.size())), nullptr},
+        {"zeroLength", blockOf (valid, stateMagic, 0u), nullptr},
+        {"lengthWithTopBitSet", blockOf (valid, stateMagic, 0x80000000u | static_cast<juce::uint32> (valid.size())), nullptr},
         {"lengthBeyondTheData", blockOf (valid).substr (0, 8 + 90), nullptr},
         {"notXml", blockOf ("this is not XML at all"), nullptr},
         {"unclosedRoot", blockOf (R"(<parameters editorWidth="700"><PARAM id="level" value="0.5"/>)"), nullptr},
@@ -254,7 +252,40 @@ std::vector<StateCase> stateCases()
              EXPECT_EQ (depth, 60);
          }},
 
-        {"inflatedLengthOfACompleteText", blockOf (valid, magic, 100000u), [] (ProcessorHarness& h)
+        // Shapes on which the reader and a reading by the rules of XML part
+        // ways about where a tag ends, each hiding nesting deep enough to
+        // overflow a host's stack.
+        {"quoteWhereAnAttributeShouldStart", blockOf ("<parameters><x '>" + deepNesting + "</parameters>"), nullptr},
+        {"quoteRightAfterTheTagName", blockOf ("<parameters><x\"" + deepNesting + "\"</parameters>"), nullptr},
+        {"attributeWithoutValue", blockOf ("<parameters><x y>" + deepNesting + "</parameters>"), nullptr},
+        {"attributeWithUnquotedValue", blockOf ("<parameters><x y=z>" + deepNesting + "</parameters>"), nullptr},
+        {"unterminatedValue", blockOf ("<parameters><x y=\"abc>" + deepNesting + "</parameters>"), nullptr},
+        {"oddQuotesInTheDeclaration", blockOf ("<?xml version='1.0\" ?><parameters><x '>" + deepNesting + "</parameters>"), nullptr},
+        {"unknownEntityHoldingTags", blockOf ("<parameters>&" + repeated ("<a>", 10000) + ";</parameters>"), nullptr},
+        {"documentTypeWithANestingEntity", blockOf ("<!DOCTYPE parameters [<!ENTITY e \"" + repeated ("<a>", 10000) + "\">]><parameters>&e;</parameters>"), nullptr},
+        {"documentTypeWithARecursiveEntity", blockOf (R"(<!DOCTYPE parameters [<!ENTITY e "&e;x">]><parameters>&e;</parameters>)"), nullptr},
+        {"documentTypeWithDoublingEntities", blockOf (R"(<!DOCTYPE parameters [<!ENTITY a "&b;&b;"><!ENTITY b "&c;&c;"><!ENTITY c "xxxxxxxx">]><parameters editorWidth="&a;"/>)"), nullptr},
+
+        // Too large to take in a fraction of a second.
+        {"tooManyAttributes", blockOf ("<parameters" + manyAttributes + "/>"), nullptr},
+        {"tooManyElements", blockOf ("<parameters>" + repeated ("<a/>", 100000) + "</parameters>"), nullptr},
+        {"textTooLong", blockOf ("<parameters editorWidth=\"700\" note=\"" + std::string (1 << 20, 'x') + "\"/>"), nullptr},
+
+        // Markup the reader takes in stride, within a state it restores.
+        {"valuesHoldingMarkupQuotesAndEntities", blockOf (paramsPrefix + R"(<parameters editorWidth="700" note="a > b /> 'c' &lt;d&gt; &#233; &quot;e&quot;"><PARAM id="level" value='0.5'/><PARAM id="feedback" value="0.25"/></parameters>)"), [] (ProcessorHarness& h)
+         {
+             EXPECT_EQ (h.get (ParameterIds::level), 0.5f);
+             EXPECT_EQ (h.get (ParameterIds::feedback), 0.25f);
+             EXPECT_EQ (h.processor->editorWidth.load(), 700);
+             EXPECT_EQ (savedXml (*h.processor)->getStringAttribute ("note"), juce::String (juce::CharPointer_UTF8 ("a > b /> 'c' <d> \xc3\xa9 \"e\"")));
+         }},
+        {"commentsCdataAndInstructionsHidingTags", blockOf (R"(<parameters><!-- <a><a> --><![CDATA[<b><b>]]><?pi <c><c> ?><PARAM id="level" value="0.5"/></parameters>)"), [] (ProcessorHarness& h)
+         {
+             EXPECT_EQ (h.get (ParameterIds::level), 0.5f);
+             EXPECT_EQ (h.processor->editorWidth.load(), 500);
+         }},
+
+        {"inflatedLengthOfACompleteText", blockOf (valid, stateMagic, 100000u), [] (ProcessorHarness& h)
          {
              // The length is cut to the bytes present, which here still hold the whole text.
              EXPECT_EQ (h.get (ParameterIds::level), 0.5f);
@@ -323,7 +354,9 @@ TEST_P (DamagedStateTest, EndsAsDescribedWithoutACrash)
     harness.processor->editorHeight = 600;
     const auto before = save (*harness.processor);
 
-    restore (*harness.processor, juce::MemoryBlock (stateCase.block.data(), stateCase.block.size()));
+    // On a stack no larger than a Windows host's main thread has.
+    ASSERT_TRUE (runOnHostSizedStack ([&]
+                                      { restore (*harness.processor, juce::MemoryBlock (stateCase.block.data(), stateCase.block.size())); }));
 
     if (stateCase.check == nullptr)
     {
