@@ -131,6 +131,17 @@ public:
         release (position);
     }
 
+    // Types a key on the display's keyboard. It reaches the component that
+    // holds the keyboard focus (grabKeyboardFocus gives the window X's focus).
+    void typeKey (const char* keysymName)
+    {
+        if (!isOpen())
+            return;
+
+        VirtualPointer::get()->typeKey (keysymName);
+        runMessageLoop (40);
+    }
+
     // A press and release quicker than a repaint, as a touchpad tap can be;
     // then time for anything the button does afterwards.
     void tap (juce::Point<float> position)

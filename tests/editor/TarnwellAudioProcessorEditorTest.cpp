@@ -241,40 +241,6 @@ TEST (TarnwellAudioProcessorEditor, MomentaryButtonsSendOneWhileDownAndZeroOnEve
     }
 }
 
-TEST (TarnwellAudioProcessorEditor, EachMomentaryButtonDrivesItsOwnParameter)
-{
-    EditorFixture f;
-    f.open();
-    DesktopWindow window (*f.editor);
-    auto& panel = panelOf (*f.editor);
-
-    const std::pair<TextButtonWithStatusLight*, const char*> buttons[] = {
-        {&panel.recordButton, ParameterIds::record},
-        {&panel.overdubButton, ParameterIds::overdub},
-        {&panel.multiplyButton, ParameterIds::multiply},
-        {&panel.retrigButton, ParameterIds::retrig},
-        {&panel.undoButton, ParameterIds::undo},
-        {&panel.redoButton, ParameterIds::redo},
-        {&panel.resetButton, ParameterIds::reset},
-    };
-
-    for (const auto& [button, id] : buttons)
-    {
-        SCOPED_TRACE (id);
-        f.host.changes.clear();
-        const auto centre = button->getBounds().getCentre().toFloat();
-        window.press (centre);
-        window.release (centre);
-
-        ASSERT_FALSE (f.host.changes.empty());
-        for (const auto& change : f.host.changes)
-            EXPECT_EQ (change.index, f.indexOf (id));
-
-        EXPECT_EQ (f.host.valuesFor (f.indexOf (id)).back(), 0.0f);
-        window.move ({240.0f, 300.0f});
-    }
-}
-
 TEST (TarnwellAudioProcessorEditor, MuteFlipsOnEachPressAndSendsNothingElse)
 {
     const juce::Point<float> mute{75.0f, 230.0f};
@@ -316,28 +282,178 @@ TEST (TarnwellAudioProcessorEditor, MuteFlipsOnEachPressAndSendsNothingElse)
     }
 }
 
-TEST (TarnwellAudioProcessorEditor, AQuickTapIsOnePressAndOneRelease)
+namespace
 {
-    // A tap shorter than a repaint must not come back as a second press when
-    // the button catches up with its look: REC would start and stop a take,
-    // MUTE would flip twice.
-    const juce::Point<float> recPosition{75.0f, 120.0f};
-    const juce::Point<float> mutePosition{75.0f, 230.0f};
+struct LampCase
+{
+    const char* name;
+    TextButtonWithStatusLight MainPanelComponent::*button;
+    const char* parameterID;
+};
 
-    EditorFixture f;
-    f.open();
-    DesktopWindow window (*f.editor);
-    ASSERT_TRUE (window.isOpen());
-
-    window.tap (recPosition);
-    window.tap (mutePosition);
-
-    const auto rec = f.host.valuesFor (f.indexOf (ParameterIds::record));
-    ASSERT_FALSE (rec.empty());
-    EXPECT_EQ (std::count (rec.begin(), rec.end(), 1.0f), 1);
-    EXPECT_EQ (std::count (rec.begin(), rec.end(), 0.0f), static_cast<long> (rec.size()) - 1);
-    EXPECT_EQ (f.host.valuesFor (f.indexOf (ParameterIds::mute)), (std::vector<float>{1.0f}));
+void PrintTo (const LampCase& c, std::ostream* os)
+{
+    *os << c.name;
 }
+
+// Everything a lamp button's state went through, in order.
+struct StateRecorder : juce::Button::Listener
+{
+    void buttonClicked (juce::Button*) override {}
+    void buttonStateChanged (juce::Button* button) override { states.push_back (button->getState()); }
+
+    long timesDown() const { return std::count (states.begin(), states.end(), juce::Button::buttonDown); }
+
+    std::vector<juce::Button::ButtonState> states;
+};
+
+// Each way a person presses a lamp button, on every one of them: the
+// display's pointer (a slow click, and a click quicker than a repaint, which
+// JUCE follows with a flash of the button down), Return on the focused button,
+// and a screen reader's press. JUCE delivers the last two as a posted click
+// that flashes the button down for 100 ms.
+class LampButtonPress : public testing::TestWithParam<LampCase>
+{
+protected:
+    void SetUp() override
+    {
+        f.open();
+        window = std::make_unique<DesktopWindow> (*f.editor);
+        ASSERT_TRUE (window->isOpen());
+        button().addListener (&recorder);
+
+        // The pointer starts on the editor, over no control.
+        window->move (between);
+        f.host.changes.clear();
+        recorder.states.clear();
+    }
+
+    void TearDown() override
+    {
+        if (f.editor != nullptr)
+            button().removeListener (&recorder);
+
+        window = nullptr;
+    }
+
+    TextButtonWithStatusLight& button() { return panelOf (*f.editor).*(GetParam().button); }
+    juce::Point<float> centre() { return button().getBounds().getCentre().toFloat(); }
+    bool isMute() const { return juce::String (GetParam().parameterID) == ParameterIds::mute; }
+
+    // Pressed long enough for the button to paint itself down; no flash follows.
+    void slowClick()
+    {
+        window->move (centre());
+        window->press (centre());
+        runMessageLoop (200);
+        window->release (centre());
+        window->move (between);
+    }
+
+    void quickClick()
+    {
+        window->tap (centre());
+        window->move (between);
+    }
+
+    void pressReturn()
+    {
+        button().grabKeyboardFocus();
+        ASSERT_TRUE (button().hasKeyboardFocus (false));
+        window->typeKey ("Return");
+        runMessageLoop (300);
+    }
+
+    void pressForAScreenReader()
+    {
+        auto* handler = button().getAccessibilityHandler();
+        ASSERT_NE (handler, nullptr);
+        ASSERT_TRUE (handler->getActions().invoke (juce::AccessibilityActionType::press));
+        runMessageLoop (300);
+    }
+
+    // What the button's parameter received; nothing else may have changed.
+    std::vector<float> sent()
+    {
+        const auto index = f.indexOf (GetParam().parameterID);
+
+        for (const auto& change : f.host.changes)
+            EXPECT_EQ (change.index, index) << "another parameter changed";
+
+        EXPECT_EQ (f.host.gestureBegins, 0);
+        EXPECT_EQ (f.host.gestureEnds, 0);
+        return f.host.valuesFor (index);
+    }
+
+    // Momentary buttons send 1 for a press and 0 on every other change of
+    // state; mute (starting at 0) flips once per press and sends nothing else.
+    void expectSent (const std::vector<float>& momentary, const std::vector<float>& mute)
+    {
+        EXPECT_EQ (sent(), isMute() ? mute : momentary);
+    }
+
+    const juce::Point<float> between{240.0f, 300.0f};
+    EditorFixture f;
+    std::unique_ptr<DesktopWindow> window;
+    StateRecorder recorder;
+};
+
+const LampCase lampCases[] = {
+    {"REC", &MainPanelComponent::recordButton, ParameterIds::record},
+    {"OVER", &MainPanelComponent::overdubButton, ParameterIds::overdub},
+    {"MULT", &MainPanelComponent::multiplyButton, ParameterIds::multiply},
+    {"TRIG", &MainPanelComponent::retrigButton, ParameterIds::retrig},
+    {"UNDO", &MainPanelComponent::undoButton, ParameterIds::undo},
+    {"REDO", &MainPanelComponent::redoButton, ParameterIds::redo},
+    {"MUTE", &MainPanelComponent::muteButton, ParameterIds::mute},
+    {"RESET", &MainPanelComponent::resetButton, ParameterIds::reset},
+};
+} // namespace
+
+TEST_P (LampButtonPress, ASlowClickIsOnePress)
+{
+    slowClick();
+    ASSERT_EQ (recorder.timesDown(), 1) << "the button had painted itself down: no flash";
+
+    // Pointer on, press, release, pointer off.
+    expectSent ({0.0f, 1.0f, 0.0f, 0.0f}, {1.0f});
+}
+
+TEST_P (LampButtonPress, AClickQuickerThanARepaintIsOnePress)
+{
+    quickClick();
+    ASSERT_EQ (recorder.timesDown(), 2) << "the release flashed the button down again";
+
+    // Pointer on, press, release, the flash down and back up, pointer off.
+    expectSent ({0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f}, {1.0f});
+}
+
+TEST_P (LampButtonPress, ReturnOnTheFocusedButtonIsOnePress)
+{
+    ASSERT_NO_FATAL_FAILURE (pressReturn());
+    expectSent ({1.0f, 0.0f}, {1.0f});
+}
+
+TEST_P (LampButtonPress, AScreenReadersPressIsOnePress)
+{
+    ASSERT_NO_FATAL_FAILURE (pressForAScreenReader());
+    expectSent ({1.0f, 0.0f}, {1.0f});
+}
+
+TEST_P (LampButtonPress, KeyPressesAfterClicksStillCount)
+{
+    // After a click that JUCE did not flash, and after one it did.
+    slowClick();
+    ASSERT_NO_FATAL_FAILURE (pressReturn());
+    quickClick();
+    ASSERT_NO_FATAL_FAILURE (pressReturn());
+
+    expectSent ({0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f},
+                {1.0f, 0.0f, 1.0f, 0.0f});
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryLamp, LampButtonPress, testing::ValuesIn (lampCases), [] (const auto& lampInfo)
+                          { return std::string (lampInfo.param.name); });
 
 TEST (TarnwellAudioProcessorEditor, StatusRefreshAddsALoopStartShareToEveryLampAndClearsTheMeters)
 {
