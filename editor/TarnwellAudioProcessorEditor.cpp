@@ -26,7 +26,7 @@ static_assert (std::size (lampButtons) == numControls);
 
 int clampToWindowSize (int size)
 {
-    return juce::jlimit (TarnwellAudioProcessorEditor::minimumSize, TarnwellAudioProcessorEditor::maximumSize, size);
+    return juce::jlimit (TarnwellAudioProcessorEditor::minimumSize, TarnwellAudioProcessorEditor::platformSizeCeiling, size);
 }
 } // namespace
 
@@ -41,12 +41,13 @@ TarnwellAudioProcessorEditor::TarnwellAudioProcessorEditor (TarnwellAudioProcess
     setResizable (true, false);
 
     // The stored size opens as it was, square or not; only a size no window
-    // can usefully have (a damaged state's 0, negative or huge values) is
-    // brought into range.
+    // can have (a damaged state's 0, negative, unreadable or past the
+    // platform's largest) is brought into range.
     setSize (clampToWindowSize (processorRef.editorWidth.load()), clampToWindowSize (processorRef.editorHeight.load()));
 
-    // From here on every size the host proposes is fitted to a square.
-    constrainer.setSizeLimits (minimumSize, minimumSize, maximumSize, maximumSize);
+    // From here on every size the host proposes is fitted to a square, no
+    // smaller than the minimum; the largest stays the framework's own.
+    constrainer.setMinimumSize (minimumSize, minimumSize);
     constrainer.setFixedAspectRatio (1.0);
     setConstrainer (&constrainer);
 

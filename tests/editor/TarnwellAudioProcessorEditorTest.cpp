@@ -76,11 +76,18 @@ TEST (TarnwellAudioProcessorEditor, OpensAtTheStoredSizeWithThePanelScaledToTheS
         float scale;
     };
 
+    // The scale is the shorter side times 1/480 rounded to a float, which for
+    // most sides lands a step above the side divided by 480 (400 / 480 would
+    // be 0x1.aaaaaap-1). Any size a host's resize could have left opens as
+    // it was, up to the largest side a window can be drawn at (23168).
     const SizeCase cases[] = {
         {480, 480, 1.0f},
         {960, 960, 2.0f},
         {240, 240, 0.5f},
-        {600, 400, 400.0f * (1.0f / 480.0f)},
+        {600, 400, 0x1.aaaaacp-1f},
+        {300, 300, 0x1.400002p-1f},
+        {5000, 5000, 0x1.4d5556p+3f},
+        {23168, 23168, 0x1.822224p+5f},
     };
 
     for (const auto& c : cases)
@@ -93,6 +100,8 @@ TEST (TarnwellAudioProcessorEditor, OpensAtTheStoredSizeWithThePanelScaledToTheS
 
         EXPECT_EQ (f.editor->getWidth(), c.width);
         EXPECT_EQ (f.editor->getHeight(), c.height);
+        EXPECT_EQ (f.processor.editorWidth.load(), c.width);
+        EXPECT_EQ (f.processor.editorHeight.load(), c.height);
 
         // The panel is the only child (no splash logo or resizer on top) and
         // keeps its 480 by 480 layout, only scaled.
@@ -106,8 +115,8 @@ TEST (TarnwellAudioProcessorEditor, OpensAtTheStoredSizeWithThePanelScaledToTheS
         const auto covered = panel.getLocalBounds().toFloat().transformedBy (panel.getTransform());
         const auto side = static_cast<float> (juce::jmin (c.width, c.height));
         EXPECT_EQ (covered.getPosition(), juce::Point<float> (0.0f, 0.0f));
-        EXPECT_NEAR (covered.getWidth(), side, 0.001f);
-        EXPECT_NEAR (covered.getHeight(), side, 0.001f);
+        EXPECT_FLOAT_EQ (covered.getWidth(), side);
+        EXPECT_FLOAT_EQ (covered.getHeight(), side);
     }
 }
 
@@ -136,44 +145,81 @@ TEST (TarnwellAudioProcessorEditor, WritesItsSizeIntoTheProcessorOnEveryResize)
     EditorFixture f;
     f.open();
 
-    for (const auto& [width, height] : {std::pair (960, 960), std::pair (300, 300), std::pair (500, 700), std::pair (480, 480)})
+    struct ResizeCase
     {
-        SCOPED_TRACE (juce::String (width) + "x" + juce::String (height));
-        f.editor->setSize (width, height);
-        EXPECT_EQ (f.processor.editorWidth.load(), width);
-        EXPECT_EQ (f.processor.editorHeight.load(), height);
-        EXPECT_EQ (panelOf (*f.editor).getTransform(), juce::AffineTransform::scale (static_cast<float> (juce::jmin (width, height)) * (1.0f / 480.0f)));
+        int width, height;
+        float scale;
+    };
+
+    const ResizeCase cases[] = {
+        {960, 960, 2.0f},
+        {300, 300, 0x1.400002p-1f},
+        {500, 700, 0x1.0aaaacp+0f},
+        {480, 480, 1.0f},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + "x" + juce::String (c.height));
+        f.editor->setSize (c.width, c.height);
+        EXPECT_EQ (f.processor.editorWidth.load(), c.width);
+        EXPECT_EQ (f.processor.editorHeight.load(), c.height);
+        EXPECT_EQ (panelOf (*f.editor).getTransform(), juce::AffineTransform::scale (c.scale));
     }
 }
 
 TEST (TarnwellAudioProcessorEditor, SizesTheHostProposesAreFittedToASquare)
 {
-    EditorFixture f;
-    f.processor.editorWidth = 600;
-    f.processor.editorHeight = 400;
-    f.open();
+    struct ProposalCase
+    {
+        const char* name;
+        juce::Rectangle<int> from, proposed, fitted;
+    };
 
-    f.editor->setBoundsConstrained ({0, 0, 700, 500});
-    EXPECT_EQ (f.editor->getWidth(), f.editor->getHeight());
-    EXPECT_EQ (f.processor.editorWidth.load(), f.editor->getWidth());
+    // What the framework's constrainer makes of each proposal with a fixed
+    // aspect ratio of 1: stretched right and down from a wider window, the
+    // width follows the height; from a square one, the height follows the
+    // width. Nothing caps it above, as a host on a large display may want.
+    const ProposalCase cases[] = {
+        {"700x500 from 600x400", {0, 0, 600, 400}, {0, 0, 700, 500}, {0, 0, 500, 500}},
+        {"5000x5000", {0, 0, 480, 480}, {0, 0, 5000, 5000}, {0, 0, 5000, 5000}},
+        {"7680x4320", {0, 0, 480, 480}, {0, 0, 7680, 4320}, {0, 0, 7680, 7680}},
+        {"100x100", {0, 0, 480, 480}, {0, 0, 100, 100}, {0, 0, 240, 240}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EditorFixture f;
+        f.processor.editorWidth = c.from.getWidth();
+        f.processor.editorHeight = c.from.getHeight();
+        f.open();
+
+        f.editor->setBoundsConstrained (c.proposed);
+        EXPECT_EQ (f.editor->getBounds(), c.fitted);
+        EXPECT_EQ (f.processor.editorWidth.load(), c.fitted.getWidth());
+        EXPECT_EQ (f.processor.editorHeight.load(), c.fitted.getHeight());
+    }
 }
 
 TEST (TarnwellAudioProcessorEditor, ADamagedStoredSizeStillOpensAUsableWindow)
 {
-    using Editor = TarnwellAudioProcessorEditor;
-
     struct DamagedCase
     {
         int width, height;
         int expectedWidth, expectedHeight;
+        bool fitsTheScreen; // small enough to put on the display and click
     };
 
+    // Nothing below 240 a side, nothing past 23168, the largest side a
+    // window can be drawn at.
     const DamagedCase cases[] = {
-        {0, 0, Editor::minimumSize, Editor::minimumSize},
-        {-480, 480, Editor::minimumSize, 480},
-        {1, 2, Editor::minimumSize, Editor::minimumSize},
-        {100000, 100000, Editor::maximumSize, Editor::maximumSize},
-        {INT_MAX, INT_MIN, Editor::maximumSize, Editor::minimumSize},
+        {0, 0, 240, 240, true},
+        {-480, 480, 240, 480, true},
+        {1, 2, 240, 240, true},
+        {23169, 23169, 23168, 23168, false},
+        {100000, 100000, 23168, 23168, false},
+        {INT_MAX, INT_MIN, 23168, 240, false},
     };
 
     for (const auto& c : cases)
@@ -191,12 +237,19 @@ TEST (TarnwellAudioProcessorEditor, ADamagedStoredSizeStillOpensAUsableWindow)
         EXPECT_EQ (f.processor.editorWidth.load(), c.expectedWidth);
         EXPECT_EQ (f.processor.editorHeight.load(), c.expectedHeight);
 
-        // On screen, REC answers a click at its scaled place.
-        DesktopWindow window (*f.editor);
-        ASSERT_TRUE (window.isOpen());
+        // REC sits at its scaled place, and on screen answers a click there.
         const auto scale = static_cast<float> (juce::jmin (c.expectedWidth, c.expectedHeight)) / 480.0f;
-        window.click ({75.0f * scale, 120.0f * scale});
-        EXPECT_EQ (f.host.valuesFor (f.indexOf (ParameterIds::record)), (std::vector<float>{0.0f, 1.0f, 0.0f}));
+        const juce::Point<float> rec{75.0f * scale, 120.0f * scale};
+        f.editor->setVisible (true);
+        EXPECT_EQ (f.editor->getComponentAt (rec), &panelOf (*f.editor).recordButton);
+
+        if (c.fitsTheScreen)
+        {
+            DesktopWindow window (*f.editor);
+            ASSERT_TRUE (window.isOpen());
+            window.click (rec);
+            EXPECT_EQ (f.host.valuesFor (f.indexOf (ParameterIds::record)), (std::vector<float>{0.0f, 1.0f, 0.0f}));
+        }
     }
 }
 
