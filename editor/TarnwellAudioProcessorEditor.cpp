@@ -24,17 +24,9 @@ constexpr TextButtonWithStatusLight MainPanelComponent::*lampButtons[] = {
 };
 static_assert (std::size (lampButtons) == numControls);
 
-// Down because the pointer holds it. A click that ends before the button has
-// painted itself down makes the button flash down once more after the
-// release; that flash is not a second press.
-bool isHeldDown (const juce::Button& button)
-{
-    return button.getState() == juce::Button::buttonDown && button.isMouseButtonDown();
-}
-
 int clampToWindowSize (int size)
 {
-    return juce::jlimit (TarnwellAudioProcessorEditor::minimumSize, TarnwellAudioProcessorEditor::maximumSize, size);
+    return juce::jlimit (TarnwellAudioProcessorEditor::minimumSize, TarnwellAudioProcessorEditor::platformSizeCeiling, size);
 }
 } // namespace
 
@@ -49,12 +41,13 @@ TarnwellAudioProcessorEditor::TarnwellAudioProcessorEditor (TarnwellAudioProcess
     setResizable (true, false);
 
     // The stored size opens as it was, square or not; only a size no window
-    // can usefully have (a damaged state's 0, negative or huge values) is
-    // brought into range.
+    // can have (a damaged state's 0, negative, unreadable or past the
+    // platform's largest) is brought into range.
     setSize (clampToWindowSize (processorRef.editorWidth.load()), clampToWindowSize (processorRef.editorHeight.load()));
 
-    // From here on every size the host proposes is fitted to a square.
-    constrainer.setSizeLimits (minimumSize, minimumSize, maximumSize, maximumSize);
+    // From here on every size the host proposes is fitted to a square, no
+    // smaller than the minimum; the largest stays the framework's own.
+    constrainer.setMinimumSize (minimumSize, minimumSize);
     constrainer.setFixedAspectRatio (1.0);
     setConstrainer (&constrainer);
 
@@ -98,8 +91,9 @@ void TarnwellAudioProcessorEditor::updateStatusLights()
 
 void TarnwellAudioProcessorEditor::installButtonHandlers()
 {
-    // Momentary controls follow the button: 1 while it is held down, 0 on any
-    // other change of its state (release, and the pointer entering or leaving).
+    // Momentary controls follow the button: 1 when a press puts it down (the
+    // pointer, Return while it has focus, a screen reader), 0 on any other
+    // change of its state (release, and the pointer entering or leaving).
     // The parameter is looked up afresh each time and sent without a gesture,
     // so the host sees each press and release as a change of its own.
     auto momentary = [this] (TextButtonWithStatusLight& button, const juce::String& parameterID)
@@ -107,7 +101,7 @@ void TarnwellAudioProcessorEditor::installButtonHandlers()
         button.onStateChange = [this, &button, parameterID]
         {
             if (auto* parameter = processorRef.parameters.getParameter (parameterID))
-                parameter->setValueNotifyingHost (isHeldDown (button) ? 1.0f : 0.0f);
+                parameter->setValueNotifyingHost (button.isPressed() ? 1.0f : 0.0f);
         };
     };
 
@@ -122,7 +116,7 @@ void TarnwellAudioProcessorEditor::installButtonHandlers()
     // automation becomes 1 - v); releases and hovering send nothing.
     mainPanel.muteButton.onStateChange = [this]
     {
-        if (! isHeldDown (mainPanel.muteButton))
+        if (!mainPanel.muteButton.isPressed())
             return;
 
         if (auto* parameter = processorRef.parameters.getParameter (ParameterIds::mute))

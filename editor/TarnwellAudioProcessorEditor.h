@@ -26,11 +26,18 @@ public:
     // The side of the surface the panel is laid out on.
     static constexpr int layoutSize = 480;
 
-    // Sizes a window may take, whatever a saved state or the host asks for:
-    // small enough for a quarter of the layout, never so small it vanishes or
-    // so large it can't be made.
+    // The smallest side the host may resize the window to, a quarter of the
+    // layout's area. There is no largest of our own: a host on a big display
+    // may ask for any size the framework allows.
     static constexpr int minimumSize = 240;
-    static constexpr int maximumSize = 3840;
+
+    // The largest side a window can have and still be drawn. X11 and Win32
+    // windows take up to 32767, but on Linux JUCE paints a window through one
+    // image, its sides rounded up to a multiple of 32, whose size in bytes is
+    // an int: at 4 bytes a pixel, a square past 23168 a side overflows it and
+    // the paint crashes. A saved size past this can only come from a damaged
+    // state, and opens at it.
+    static constexpr int platformSizeCeiling = 23168;
 
 private:
     void installButtonHandlers();

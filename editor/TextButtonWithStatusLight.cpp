@@ -21,6 +21,27 @@ void TextButtonWithStatusLight::setStatus (float newStatus)
     repaint();
 }
 
+bool TextButtonWithStatusLight::isPressed() const noexcept
+{
+    // A release never puts a button without shortcut keys down, so the only
+    // way down during one is that flash.
+    return getState() == buttonDown && !releasingPointer;
+}
+
+void TextButtonWithStatusLight::mouseUp (const juce::MouseEvent& e)
+{
+    // Keys and screen readers press through a posted message, handled
+    // later on its own, so they never arrive while this flag is set.
+    releasingPointer = true;
+    const juce::Component::SafePointer<TextButtonWithStatusLight> stillHere (this);
+
+    juce::TextButton::mouseUp (e);
+
+    // A click handler may have deleted the button.
+    if (stillHere != nullptr)
+        releasingPointer = false;
+}
+
 void TextButtonWithStatusLight::paintButton (juce::Graphics& g, bool, bool shouldDrawButtonAsDown)
 {
     // A fixed-size square centred in the button; the editor's transform does

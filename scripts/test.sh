@@ -10,8 +10,9 @@ build_dir="$repo_root/build/test"
 cmake -S "$repo_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTARNWELL_BUILD_TESTS=ON -DTARNWELL_BUILD_BENCHMARKS=ON
 cmake --build "$build_dir" --parallel "$jobs"
-# GUI tests need a display: run the whole suite inside one virtual X server.
-xvfb-run -a -s "-screen 0 1280x1024x24" \
+# GUI tests need a display: run the whole suite inside one virtual X server,
+# its screen large enough to show a 5000-pixel plug-in window whole.
+xvfb-run -a -s "-screen 0 5200x5200x24" \
     ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs"
 
 # Sanitizer build: the engine and processor tests under ASan and UBSan.

@@ -16,6 +16,11 @@ inline void PrintTo (const Colour& colour, std::ostream* os)
 {
     *os << colour.toDisplayString (true);
 }
+
+inline void PrintTo (const Rectangle<int>& rectangle, std::ostream* os)
+{
+    *os << rectangle.toString();
+}
 } // namespace juce
 
 namespace juce
@@ -93,13 +98,18 @@ public:
         : component (c)
     {
         // Clear of the screen's top-left corner, where other programs'
-        // windows tend to open, yet with room for an eightfold REC button.
+        // windows tend to open.
         component.setTopLeftPosition (600, 40);
         component.addToDesktop (0);
         component.setVisible (true);
 
         // Let the window appear before anything is sent to it.
         runMessageLoop (100);
+
+        // Without a display nothing below reaches the component, and a check
+        // that nothing changed would pass untried.
+        if (!isOpen())
+            ADD_FAILURE() << "This test works the display's pointer: run it on an X display (xvfb-run).";
     }
 
     ~DesktopWindow()
@@ -131,15 +141,25 @@ public:
         release (position);
     }
 
+    // Types a key on the display's keyboard. It reaches the component that
+    // holds the keyboard focus (grabKeyboardFocus gives the window X's focus).
+    void typeKey (const char* keysymName)
+    {
+        if (!isOpen())
+            return;
+
+        VirtualPointer::get()->typeKey (keysymName);
+        runMessageLoop (40);
+    }
+
     // A press and release quicker than a repaint, as a touchpad tap can be;
     // then time for anything the button does afterwards.
     void tap (juce::Point<float> position)
     {
-        auto* pointer = VirtualPointer::get();
-
-        if (pointer == nullptr || component.getPeer() == nullptr)
+        if (!isOpen())
             return;
 
+        auto* pointer = VirtualPointer::get();
         pointer->moveTo (component.localPointToGlobal (position).roundToInt());
         runMessageLoop (40);
         pointer->setButtonDown (true);
@@ -150,11 +170,10 @@ public:
 private:
     void send (juce::Point<float> position, bool buttonDown)
     {
-        auto* pointer = VirtualPointer::get();
-
-        if (pointer == nullptr || component.getPeer() == nullptr)
+        if (!isOpen())
             return;
 
+        auto* pointer = VirtualPointer::get();
         pointer->moveTo (component.localPointToGlobal (position).roundToInt());
         pointer->setButtonDown (buttonDown);
 

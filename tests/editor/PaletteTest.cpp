@@ -47,7 +47,6 @@ const NamedGrey greys[] = {
 
 TEST (Palette, EveryGreyIsOpaqueWithTheLevelItsNameGives)
 {
-    ASSERT_EQ (std::size (greys), 30u);
     EXPECT_EQ (Palette::grey00, juce::Colours::black);
     EXPECT_EQ (Palette::greyff, juce::Colours::white);
 

@@ -76,11 +76,18 @@ TEST (TarnwellAudioProcessorEditor, OpensAtTheStoredSizeWithThePanelScaledToTheS
         float scale;
     };
 
+    // The scale is the shorter side times 1/480 rounded to a float, which for
+    // most sides lands a step above the side divided by 480 (400 / 480 would
+    // be 0x1.aaaaaap-1). Any size a host's resize could have left opens as
+    // it was, up to the largest side a window can be drawn at (23168).
     const SizeCase cases[] = {
         {480, 480, 1.0f},
         {960, 960, 2.0f},
         {240, 240, 0.5f},
-        {600, 400, 400.0f * (1.0f / 480.0f)},
+        {600, 400, 0x1.aaaaacp-1f},
+        {300, 300, 0x1.400002p-1f},
+        {5000, 5000, 0x1.4d5556p+3f},
+        {23168, 23168, 0x1.822224p+5f},
     };
 
     for (const auto& c : cases)
@@ -93,6 +100,8 @@ TEST (TarnwellAudioProcessorEditor, OpensAtTheStoredSizeWithThePanelScaledToTheS
 
         EXPECT_EQ (f.editor->getWidth(), c.width);
         EXPECT_EQ (f.editor->getHeight(), c.height);
+        EXPECT_EQ (f.processor.editorWidth.load(), c.width);
+        EXPECT_EQ (f.processor.editorHeight.load(), c.height);
 
         // The panel is the only child (no splash logo or resizer on top) and
         // keeps its 480 by 480 layout, only scaled.
@@ -106,8 +115,8 @@ TEST (TarnwellAudioProcessorEditor, OpensAtTheStoredSizeWithThePanelScaledToTheS
         const auto covered = panel.getLocalBounds().toFloat().transformedBy (panel.getTransform());
         const auto side = static_cast<float> (juce::jmin (c.width, c.height));
         EXPECT_EQ (covered.getPosition(), juce::Point<float> (0.0f, 0.0f));
-        EXPECT_NEAR (covered.getWidth(), side, 0.001f);
-        EXPECT_NEAR (covered.getHeight(), side, 0.001f);
+        EXPECT_FLOAT_EQ (covered.getWidth(), side);
+        EXPECT_FLOAT_EQ (covered.getHeight(), side);
     }
 }
 
@@ -136,44 +145,81 @@ TEST (TarnwellAudioProcessorEditor, WritesItsSizeIntoTheProcessorOnEveryResize)
     EditorFixture f;
     f.open();
 
-    for (const auto& [width, height] : {std::pair (960, 960), std::pair (300, 300), std::pair (500, 700), std::pair (480, 480)})
+    struct ResizeCase
     {
-        SCOPED_TRACE (juce::String (width) + "x" + juce::String (height));
-        f.editor->setSize (width, height);
-        EXPECT_EQ (f.processor.editorWidth.load(), width);
-        EXPECT_EQ (f.processor.editorHeight.load(), height);
-        EXPECT_EQ (panelOf (*f.editor).getTransform(), juce::AffineTransform::scale (static_cast<float> (juce::jmin (width, height)) * (1.0f / 480.0f)));
+        int width, height;
+        float scale;
+    };
+
+    const ResizeCase cases[] = {
+        {960, 960, 2.0f},
+        {300, 300, 0x1.400002p-1f},
+        {500, 700, 0x1.0aaaacp+0f},
+        {480, 480, 1.0f},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + "x" + juce::String (c.height));
+        f.editor->setSize (c.width, c.height);
+        EXPECT_EQ (f.processor.editorWidth.load(), c.width);
+        EXPECT_EQ (f.processor.editorHeight.load(), c.height);
+        EXPECT_EQ (panelOf (*f.editor).getTransform(), juce::AffineTransform::scale (c.scale));
     }
 }
 
 TEST (TarnwellAudioProcessorEditor, SizesTheHostProposesAreFittedToASquare)
 {
-    EditorFixture f;
-    f.processor.editorWidth = 600;
-    f.processor.editorHeight = 400;
-    f.open();
+    struct ProposalCase
+    {
+        const char* name;
+        juce::Rectangle<int> from, proposed, fitted;
+    };
 
-    f.editor->setBoundsConstrained ({0, 0, 700, 500});
-    EXPECT_EQ (f.editor->getWidth(), f.editor->getHeight());
-    EXPECT_EQ (f.processor.editorWidth.load(), f.editor->getWidth());
+    // What the framework's constrainer makes of each proposal with a fixed
+    // aspect ratio of 1: stretched right and down from a wider window, the
+    // width follows the height; from a square one, the height follows the
+    // width. Nothing caps it above, as a host on a large display may want.
+    const ProposalCase cases[] = {
+        {"700x500 from 600x400", {0, 0, 600, 400}, {0, 0, 700, 500}, {0, 0, 500, 500}},
+        {"5000x5000", {0, 0, 480, 480}, {0, 0, 5000, 5000}, {0, 0, 5000, 5000}},
+        {"7680x4320", {0, 0, 480, 480}, {0, 0, 7680, 4320}, {0, 0, 7680, 7680}},
+        {"100x100", {0, 0, 480, 480}, {0, 0, 100, 100}, {0, 0, 240, 240}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EditorFixture f;
+        f.processor.editorWidth = c.from.getWidth();
+        f.processor.editorHeight = c.from.getHeight();
+        f.open();
+
+        f.editor->setBoundsConstrained (c.proposed);
+        EXPECT_EQ (f.editor->getBounds(), c.fitted);
+        EXPECT_EQ (f.processor.editorWidth.load(), c.fitted.getWidth());
+        EXPECT_EQ (f.processor.editorHeight.load(), c.fitted.getHeight());
+    }
 }
 
 TEST (TarnwellAudioProcessorEditor, ADamagedStoredSizeStillOpensAUsableWindow)
 {
-    using Editor = TarnwellAudioProcessorEditor;
-
     struct DamagedCase
     {
         int width, height;
         int expectedWidth, expectedHeight;
+        bool fitsTheScreen; // small enough to put on the display and click
     };
 
+    // Nothing below 240 a side, nothing past 23168, the largest side a
+    // window can be drawn at.
     const DamagedCase cases[] = {
-        {0, 0, Editor::minimumSize, Editor::minimumSize},
-        {-480, 480, Editor::minimumSize, 480},
-        {1, 2, Editor::minimumSize, Editor::minimumSize},
-        {100000, 100000, Editor::maximumSize, Editor::maximumSize},
-        {INT_MAX, INT_MIN, Editor::maximumSize, Editor::minimumSize},
+        {0, 0, 240, 240, true},
+        {-480, 480, 240, 480, true},
+        {1, 2, 240, 240, true},
+        {23169, 23169, 23168, 23168, false},
+        {100000, 100000, 23168, 23168, false},
+        {INT_MAX, INT_MIN, 23168, 240, false},
     };
 
     for (const auto& c : cases)
@@ -191,12 +237,19 @@ TEST (TarnwellAudioProcessorEditor, ADamagedStoredSizeStillOpensAUsableWindow)
         EXPECT_EQ (f.processor.editorWidth.load(), c.expectedWidth);
         EXPECT_EQ (f.processor.editorHeight.load(), c.expectedHeight);
 
-        // On screen, REC answers a click at its scaled place.
-        DesktopWindow window (*f.editor);
-        ASSERT_TRUE (window.isOpen());
+        // REC sits at its scaled place, and on screen answers a click there.
         const auto scale = static_cast<float> (juce::jmin (c.expectedWidth, c.expectedHeight)) / 480.0f;
-        window.click ({75.0f * scale, 120.0f * scale});
-        EXPECT_EQ (f.host.valuesFor (f.indexOf (ParameterIds::record)), (std::vector<float>{0.0f, 1.0f, 0.0f}));
+        const juce::Point<float> rec{75.0f * scale, 120.0f * scale};
+        f.editor->setVisible (true);
+        EXPECT_EQ (f.editor->getComponentAt (rec), &panelOf (*f.editor).recordButton);
+
+        if (c.fitsTheScreen)
+        {
+            DesktopWindow window (*f.editor);
+            ASSERT_TRUE (window.isOpen());
+            window.click (rec);
+            EXPECT_EQ (f.host.valuesFor (f.indexOf (ParameterIds::record)), (std::vector<float>{0.0f, 1.0f, 0.0f}));
+        }
     }
 }
 
@@ -241,40 +294,6 @@ TEST (TarnwellAudioProcessorEditor, MomentaryButtonsSendOneWhileDownAndZeroOnEve
     }
 }
 
-TEST (TarnwellAudioProcessorEditor, EachMomentaryButtonDrivesItsOwnParameter)
-{
-    EditorFixture f;
-    f.open();
-    DesktopWindow window (*f.editor);
-    auto& panel = panelOf (*f.editor);
-
-    const std::pair<TextButtonWithStatusLight*, const char*> buttons[] = {
-        {&panel.recordButton, ParameterIds::record},
-        {&panel.overdubButton, ParameterIds::overdub},
-        {&panel.multiplyButton, ParameterIds::multiply},
-        {&panel.retrigButton, ParameterIds::retrig},
-        {&panel.undoButton, ParameterIds::undo},
-        {&panel.redoButton, ParameterIds::redo},
-        {&panel.resetButton, ParameterIds::reset},
-    };
-
-    for (const auto& [button, id] : buttons)
-    {
-        SCOPED_TRACE (id);
-        f.host.changes.clear();
-        const auto centre = button->getBounds().getCentre().toFloat();
-        window.press (centre);
-        window.release (centre);
-
-        ASSERT_FALSE (f.host.changes.empty());
-        for (const auto& change : f.host.changes)
-            EXPECT_EQ (change.index, f.indexOf (id));
-
-        EXPECT_EQ (f.host.valuesFor (f.indexOf (id)).back(), 0.0f);
-        window.move ({240.0f, 300.0f});
-    }
-}
-
 TEST (TarnwellAudioProcessorEditor, MuteFlipsOnEachPressAndSendsNothingElse)
 {
     const juce::Point<float> mute{75.0f, 230.0f};
@@ -316,28 +335,178 @@ TEST (TarnwellAudioProcessorEditor, MuteFlipsOnEachPressAndSendsNothingElse)
     }
 }
 
-TEST (TarnwellAudioProcessorEditor, AQuickTapIsOnePressAndOneRelease)
+namespace
 {
-    // A tap shorter than a repaint must not come back as a second press when
-    // the button catches up with its look: REC would start and stop a take,
-    // MUTE would flip twice.
-    const juce::Point<float> recPosition{75.0f, 120.0f};
-    const juce::Point<float> mutePosition{75.0f, 230.0f};
+struct LampCase
+{
+    const char* name;
+    TextButtonWithStatusLight MainPanelComponent::*button;
+    const char* parameterID;
+};
 
-    EditorFixture f;
-    f.open();
-    DesktopWindow window (*f.editor);
-    ASSERT_TRUE (window.isOpen());
-
-    window.tap (recPosition);
-    window.tap (mutePosition);
-
-    const auto rec = f.host.valuesFor (f.indexOf (ParameterIds::record));
-    ASSERT_FALSE (rec.empty());
-    EXPECT_EQ (std::count (rec.begin(), rec.end(), 1.0f), 1);
-    EXPECT_EQ (std::count (rec.begin(), rec.end(), 0.0f), static_cast<long> (rec.size()) - 1);
-    EXPECT_EQ (f.host.valuesFor (f.indexOf (ParameterIds::mute)), (std::vector<float>{1.0f}));
+void PrintTo (const LampCase& c, std::ostream* os)
+{
+    *os << c.name;
 }
+
+// Everything a lamp button's state went through, in order.
+struct StateRecorder : juce::Button::Listener
+{
+    void buttonClicked (juce::Button*) override {}
+    void buttonStateChanged (juce::Button* button) override { states.push_back (button->getState()); }
+
+    long timesDown() const { return std::count (states.begin(), states.end(), juce::Button::buttonDown); }
+
+    std::vector<juce::Button::ButtonState> states;
+};
+
+// Each way a person presses a lamp button, on every one of them: the
+// display's pointer (a slow click, and a click quicker than a repaint, which
+// JUCE follows with a flash of the button down), Return on the focused button,
+// and a screen reader's press. JUCE delivers the last two as a posted click
+// that flashes the button down for 100 ms.
+class LampButtonPress : public testing::TestWithParam<LampCase>
+{
+protected:
+    void SetUp() override
+    {
+        f.open();
+        window = std::make_unique<DesktopWindow> (*f.editor);
+        ASSERT_TRUE (window->isOpen());
+        button().addListener (&recorder);
+
+        // The pointer starts on the editor, over no control.
+        window->move (between);
+        f.host.changes.clear();
+        recorder.states.clear();
+    }
+
+    void TearDown() override
+    {
+        if (f.editor != nullptr)
+            button().removeListener (&recorder);
+
+        window = nullptr;
+    }
+
+    TextButtonWithStatusLight& button() { return panelOf (*f.editor).*(GetParam().button); }
+    juce::Point<float> centre() { return button().getBounds().getCentre().toFloat(); }
+    bool isMute() const { return juce::String (GetParam().parameterID) == ParameterIds::mute; }
+
+    // Pressed long enough for the button to paint itself down; no flash follows.
+    void slowClick()
+    {
+        window->move (centre());
+        window->press (centre());
+        runMessageLoop (200);
+        window->release (centre());
+        window->move (between);
+    }
+
+    void quickClick()
+    {
+        window->tap (centre());
+        window->move (between);
+    }
+
+    void pressReturn()
+    {
+        button().grabKeyboardFocus();
+        ASSERT_TRUE (button().hasKeyboardFocus (false));
+        window->typeKey ("Return");
+        runMessageLoop (300);
+    }
+
+    void pressForAScreenReader()
+    {
+        auto* handler = button().getAccessibilityHandler();
+        ASSERT_NE (handler, nullptr);
+        ASSERT_TRUE (handler->getActions().invoke (juce::AccessibilityActionType::press));
+        runMessageLoop (300);
+    }
+
+    // What the button's parameter received; nothing else may have changed.
+    std::vector<float> sent()
+    {
+        const auto index = f.indexOf (GetParam().parameterID);
+
+        for (const auto& change : f.host.changes)
+            EXPECT_EQ (change.index, index) << "another parameter changed";
+
+        EXPECT_EQ (f.host.gestureBegins, 0);
+        EXPECT_EQ (f.host.gestureEnds, 0);
+        return f.host.valuesFor (index);
+    }
+
+    // Momentary buttons send 1 for a press and 0 on every other change of
+    // state; mute (starting at 0) flips once per press and sends nothing else.
+    void expectSent (const std::vector<float>& momentary, const std::vector<float>& mute)
+    {
+        EXPECT_EQ (sent(), isMute() ? mute : momentary);
+    }
+
+    const juce::Point<float> between{240.0f, 300.0f};
+    EditorFixture f;
+    std::unique_ptr<DesktopWindow> window;
+    StateRecorder recorder;
+};
+
+const LampCase lampCases[] = {
+    {"REC", &MainPanelComponent::recordButton, ParameterIds::record},
+    {"OVER", &MainPanelComponent::overdubButton, ParameterIds::overdub},
+    {"MULT", &MainPanelComponent::multiplyButton, ParameterIds::multiply},
+    {"TRIG", &MainPanelComponent::retrigButton, ParameterIds::retrig},
+    {"UNDO", &MainPanelComponent::undoButton, ParameterIds::undo},
+    {"REDO", &MainPanelComponent::redoButton, ParameterIds::redo},
+    {"MUTE", &MainPanelComponent::muteButton, ParameterIds::mute},
+    {"RESET", &MainPanelComponent::resetButton, ParameterIds::reset},
+};
+} // namespace
+
+TEST_P (LampButtonPress, ASlowClickIsOnePress)
+{
+    slowClick();
+    ASSERT_EQ (recorder.timesDown(), 1) << "the button had painted itself down: no flash";
+
+    // Pointer on, press, release, pointer off.
+    expectSent ({0.0f, 1.0f, 0.0f, 0.0f}, {1.0f});
+}
+
+TEST_P (LampButtonPress, AClickQuickerThanARepaintIsOnePress)
+{
+    quickClick();
+    ASSERT_EQ (recorder.timesDown(), 2) << "the release flashed the button down again";
+
+    // Pointer on, press, release, the flash down and back up, pointer off.
+    expectSent ({0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f}, {1.0f});
+}
+
+TEST_P (LampButtonPress, ReturnOnTheFocusedButtonIsOnePress)
+{
+    ASSERT_NO_FATAL_FAILURE (pressReturn());
+    expectSent ({1.0f, 0.0f}, {1.0f});
+}
+
+TEST_P (LampButtonPress, AScreenReadersPressIsOnePress)
+{
+    ASSERT_NO_FATAL_FAILURE (pressForAScreenReader());
+    expectSent ({1.0f, 0.0f}, {1.0f});
+}
+
+TEST_P (LampButtonPress, KeyPressesAfterClicksStillCount)
+{
+    // After a click that JUCE did not flash, and after one it did.
+    slowClick();
+    ASSERT_NO_FATAL_FAILURE (pressReturn());
+    quickClick();
+    ASSERT_NO_FATAL_FAILURE (pressReturn());
+
+    expectSent ({0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f},
+                {1.0f, 0.0f, 1.0f, 0.0f});
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryLamp, LampButtonPress, testing::ValuesIn (lampCases), [] (const auto& lampInfo)
+                          { return std::string (lampInfo.param.name); });
 
 TEST (TarnwellAudioProcessorEditor, StatusRefreshAddsALoopStartShareToEveryLampAndClearsTheMeters)
 {

@@ -71,3 +71,11 @@ void VirtualPointer::setButtonDown (bool shouldBeDown)
     XTestFakeButtonEvent (connection->display, 1, shouldBeDown ? True : False, CurrentTime);
     XFlush (connection->display);
 }
+
+void VirtualPointer::typeKey (const char* keysymName)
+{
+    const auto keycode = XKeysymToKeycode (connection->display, XStringToKeysym (keysymName));
+    XTestFakeKeyEvent (connection->display, keycode, True, CurrentTime);
+    XTestFakeKeyEvent (connection->display, keycode, False, CurrentTime);
+    XFlush (connection->display);
+}

@@ -4,7 +4,8 @@
 
 // The display's real pointer, moved and clicked through the X server's test
 // extension, so JUCE receives the same events (and finds the pointer in the
-// same place when it asks) as with a person's mouse. Needs an X display, such
+// same place when it asks) as with a person's mouse; and its keyboard, for
+// keys typed into whichever window has the focus. Needs an X display, such
 // as the virtual one the test command starts.
 class VirtualPointer
 {
@@ -18,6 +19,9 @@ public:
     void moveTo (juce::Point<int> screenPosition);
     void setButtonDown (bool shouldBeDown);
     bool isButtonDown() const { return buttonDown; }
+
+    // Presses and releases one key, named as X names its keysyms ("Return").
+    void typeKey (const char* keysymName);
 
 private:
     struct Connection;

@@ -160,11 +160,16 @@ protected:
 
     // The screenshot pixel that shows a point of the panel, which the editor
     // scales by its smaller side over 480.
-    juce::Colour panelPixel (const juce::Image& image, juce::Point<float> point) const
+    juce::Point<int> panelPixelPosition (juce::Point<float> point) const
     {
         const auto origin = window->getLocalArea (editor.get(), editor->getLocalBounds()).getPosition();
         const auto scale = (float) juce::jmin (editor->getWidth(), editor->getHeight()) / panelSize;
-        const auto pixel = origin + (point * scale).toInt();
+        return origin + (point * scale).toInt();
+    }
+
+    juce::Colour panelPixel (const juce::Image& image, juce::Point<float> point) const
+    {
+        const auto pixel = panelPixelPosition (point);
         return image.getPixelAt (pixel.x, pixel.y);
     }
 
@@ -210,13 +215,18 @@ TEST_F (HostedEditor, OpensAt480SquareAndStaysSquareWhenTheHostResizes)
     {
         int width;
         int height;
+        int fittedSide;
         const char* screenshotName;
     };
 
+    // The plug-in fits a wider proposal to its height (the VST3 wrapper's
+    // check of the size against a fixed aspect ratio of 1), and takes any
+    // square the host asks for, as large as a big display's window.
     const SizeCase cases[] = {
-        {480, 480, "host-editor-480x480"}, // as opened
-        {960, 960, "host-editor-960x960"},
-        {700, 500, "host-editor-asked-700x500"},
+        {480, 480, 480, "host-editor-480x480"}, // as opened
+        {960, 960, 960, "host-editor-960x960"},
+        {700, 500, 500, "host-editor-asked-700x500"},
+        {5000, 5000, 5000, "host-editor-5000x5000"},
     };
 
     for (const auto& c : cases)
@@ -231,18 +241,8 @@ TEST_F (HostedEditor, OpensAt480SquareAndStaysSquareWhenTheHostResizes)
 
         const auto width = editor->getWidth();
         const auto height = editor->getHeight();
-
-        if (c.width == c.height)
-        {
-            EXPECT_EQ (width, c.width);
-            EXPECT_EQ (height, c.height);
-        }
-        else
-        {
-            EXPECT_EQ (width, height);
-            EXPECT_GE (width, juce::jmin (c.width, c.height));
-            EXPECT_LE (width, juce::jmax (c.width, c.height));
-        }
+        EXPECT_EQ (width, c.fittedSide);
+        EXPECT_EQ (height, c.fittedSide);
 
         EXPECT_EQ (window->getContentComponent(), editor.get());
         EXPECT_EQ (savedEditorSize(), juce::Point<int> (width, height));
@@ -326,7 +326,13 @@ struct DamagedSize
     const char* name;
     const char* width;
     const char* height;
+    int openedWidth;
+    int openedHeight;
 };
+
+// Inside the REC button's square, just under its top edge and above its ring:
+// its body, and on screen even in the largest window the plug-in opens.
+const juce::Point<float> recordTopBodyPoint{75.0f, 71.5f};
 
 void PrintTo (const DamagedSize& c, std::ostream* os)
 {
@@ -358,32 +364,31 @@ TEST_P (HostedEditorAfterDamagedState, StillOpensAVisibleUsableWindow)
 
     ASSERT_NO_FATAL_FAILURE (openEditor());
 
-    // Room for the controls at all, and no bigger than an X window can be.
-    EXPECT_GE (editor->getWidth(), 100);
-    EXPECT_GE (editor->getHeight(), 100);
-    EXPECT_LE (editor->getWidth(), 32767);
-    EXPECT_LE (editor->getHeight(), 32767);
+    // Each side brought to 240 at least and 23168 (the largest window the
+    // plug-in can draw) at most; the host then fits it to a square.
+    EXPECT_EQ (editor->getWidth(), c.openedWidth);
+    EXPECT_EQ (editor->getHeight(), c.openedHeight);
     EXPECT_TRUE (window->isShowing());
-    EXPECT_EQ (savedEditorSize(), juce::Point<int> (editor->getWidth(), editor->getHeight()));
+    EXPECT_EQ (savedEditorSize(), juce::Point<int> (c.openedWidth, c.openedHeight));
 
-    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
+    // A window larger than the screen is read as far as the screen shows it.
+    const auto image = screenshot (juce::String ("host-editor-damaged-") + c.name);
+    ASSERT_TRUE (image.isValid());
 
-    if (screen.contains (window->getBounds()))
-    {
-        const auto image = screenshot (juce::String ("host-editor-damaged-") + c.name);
-        ASSERT_TRUE (image.isValid());
-        expectGrey (panelPixel (image, backgroundPoints[0]), background, "background");
-        expectGrey (panelPixel (image, recordBodyPoint), darkBody, "REC body");
-    }
+    for (const auto point : {backgroundPoints[0], recordTopBodyPoint})
+        ASSERT_TRUE (image.getBounds().contains (panelPixelPosition (point))) << point.toString();
+
+    expectGrey (panelPixel (image, backgroundPoints[0]), background, "background");
+    expectGrey (panelPixel (image, recordTopBodyPoint), darkBody, "REC body");
 }
 
 INSTANTIATE_TEST_SUITE_P (
     DamagedSizes,
     HostedEditorAfterDamagedState,
-    ::testing::Values (DamagedSize{"zero", "0", "0"},
-                       DamagedSize{"negative", "-480", "-480"},
-                       DamagedSize{"widthOnlyZero", "600", "0"},
-                       DamagedSize{"huge", "100000", "100000"},
-                       DamagedSize{"notNumbers", "wide", "tall"}),
+    ::testing::Values (DamagedSize{"zero", "0", "0", 240, 240},
+                       DamagedSize{"negative", "-480", "-480", 240, 240},
+                       DamagedSize{"widthOnlyZero", "600", "0", 240, 240},
+                       DamagedSize{"huge", "100000", "100000", 23168, 23168},
+                       DamagedSize{"notNumbers", "wide", "tall", 240, 240}),
     [] (const auto& testInfo)
     { return std::string (testInfo.param.name); });

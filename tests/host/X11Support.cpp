@@ -52,19 +52,42 @@ juce::Image grabX11Window (void* nativeWindowHandle)
     auto* previousHandler = XSetErrorHandler (countGrabError);
     grabErrors = 0;
 
-    juce::Image result;
-    XWindowAttributes attributes{};
-
-    if (XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable)
+    // Only the part of the window on the screen can be read: asking for any
+    // part off it fails the whole read.
+    auto onScreenSize = [display, window]() -> juce::Rectangle<int>
     {
-        if (auto* image = XGetImage (display, window, 0, 0, (unsigned) attributes.width, (unsigned) attributes.height, AllPlanes, ZPixmap))
+        XWindowAttributes attributes{};
+        XWindowAttributes screen{};
+        int left = 0, top = 0;
+        Window child = 0;
+
+        if (XGetWindowAttributes (display, window, &attributes) == 0 || attributes.map_state != IsViewable)
+            return {};
+
+        if (XGetWindowAttributes (display, attributes.root, &screen) == 0)
+            return {};
+
+        if (XTranslateCoordinates (display, window, attributes.root, 0, 0, &left, &top, &child) == 0 || left < 0 || top < 0)
+            return {};
+
+        return {juce::jmin (attributes.width, screen.width - left), juce::jmin (attributes.height, screen.height - top)};
+    };
+
+    juce::Image result;
+    const auto area = onScreenSize();
+    const auto width = area.getWidth();
+    const auto height = area.getHeight();
+
+    if (!area.isEmpty())
+    {
+        if (auto* image = XGetImage (display, window, 0, 0, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap))
         {
-            result = juce::Image (juce::Image::RGB, attributes.width, attributes.height, false);
+            result = juce::Image (juce::Image::RGB, width, height, false);
             const juce::Image::BitmapData pixels (result, juce::Image::BitmapData::writeOnly);
 
-            for (int y = 0; y < attributes.height; ++y)
+            for (int y = 0; y < height; ++y)
             {
-                for (int x = 0; x < attributes.width; ++x)
+                for (int x = 0; x < width; ++x)
                 {
                     const auto pixel = XGetPixel (image, x, y);
                     pixels.setPixelColour (x, y, juce::Colour (channel (pixel, image->red_mask), channel (pixel, image->green_mask), channel (pixel, image->blue_mask)));

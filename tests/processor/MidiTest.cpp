@@ -146,11 +146,6 @@ TEST_F (MidiTest, OtherNotesAndMessagesActOnNothing)
         {"sysex", juce::MidiMessage::createSysExMessage (std::vector<juce::uint8> (100, 60).data(), 100)},
     };
 
-    // A note-on cut short after its note number.
-    const juce::uint8 shortNoteOn[]{0x90, 60};
-    juce::MidiBuffer shortEvent;
-    shortEvent.addEvent (shortNoteOn, 2, 0);
-
     auto check = [this] (const char* name, const juce::MidiBuffer& midi)
     {
         SCOPED_TRACE (name);
@@ -162,9 +157,6 @@ TEST_F (MidiTest, OtherNotesAndMessagesActOnNothing)
 
     for (const auto& [name, message] : ignored)
         check (name, midiOf ({{message, 0}}));
-
-    ASSERT_EQ ((*shortEvent.begin()).numBytes, 2);
-    check ("short note-on", shortEvent);
 
     // The mute note leaves the loop audible: a recorded take plays on.
     harness.set (ParameterIds::mixMode, 2.0f);
@@ -198,4 +190,46 @@ TEST_F (MidiTest, ZeroLengthBlockTakesNotesAndHoldButRunsNothing)
     harness.run (1, 0.5f, -0.25f);
     EXPECT_EQ (ProcessorTestAccess::edge (engine0, Control::record), 1);
     EXPECT_TRUE (engine0.isRecording());
+}
+
+TEST_F (MidiTest, ANoteOnCutShortBeforeItsVelocityIsIgnored)
+{
+    // A two-byte note-on for the record note, followed in the buffer by a
+    // clock whose sample position starts with the byte a careless reader would
+    // take for the velocity: 100 would press the note, 0 would release it.
+    // Whether the note was up or held, it stays as it was.
+    struct ShortCase
+    {
+        const char* name;
+        bool held;
+        int nextEventAt;
+    };
+
+    const ShortCase cases[] = {
+        {"note up, read as a press", false, 100},
+        {"note held, read as a release", true, 256},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ProcessorHarness fresh;
+        fresh.run (1, 0.5f, -0.25f);
+
+        if (c.held)
+            fresh.run (1, 0.5f, -0.25f, midiOf ({{juce::MidiMessage::noteOn (1, 60, 1.0f), 0}}));
+
+        ASSERT_EQ (ProcessorTestAccess::latch (*fresh.processor, Control::record), c.held ? ControlState::pressed : ControlState::released);
+
+        const juce::uint8 shortNoteOn[]{0x90, 60};
+        juce::MidiBuffer midi;
+        midi.addEvent (shortNoteOn, 2, 0);
+        midi.addEvent (juce::MidiMessage::midiClock(), c.nextEventAt);
+        ASSERT_EQ ((*midi.begin()).numBytes, 2);
+
+        fresh.run (512, 0.5f, -0.25f, midi);
+
+        EXPECT_EQ (ProcessorTestAccess::noteState (*fresh.processor, 60), c.held ? 1.0f : 0.0f);
+        EXPECT_EQ (ProcessorTestAccess::latch (*fresh.processor, Control::record), c.held ? ControlState::pressed : ControlState::released);
+    }
 }

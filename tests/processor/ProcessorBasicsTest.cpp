@@ -148,18 +148,60 @@ TEST (ProcessorBasics, OneProgramThatIgnoresChangesAndHasNoName)
 
 TEST (ProcessorBasics, InstancesShareNoState)
 {
+    // The second instance records and plays its own loop ("Gate": the loop
+    // alone) while the first records another, with other input and its own
+    // MIDI, block for block in between. The second must sound exactly as an
+    // instance that ran on its own did.
+    constexpr int blockSize = 64;
+    constexpr int numBlocks = 24;
+
+    const auto runSecond = [] (ProcessorHarness& h, int block) -> const juce::AudioBuffer<float>&
+    {
+        if (block == 0)
+        {
+            h.set (ParameterIds::mixMode, 2.0f);
+            h.set (ParameterIds::level, 0.75f);
+        }
+
+        h.set (ParameterIds::record, block == 1 || block == 5 ? 1.0f : 0.0f);
+        const auto step = static_cast<float> (block % 4 + 1);
+        return h.run (blockSize, 0.125f * step, -0.0625f * step);
+    };
+
+    std::vector<std::vector<float>> alone;
+
+    {
+        ProcessorHarness reference;
+
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            const auto& out = runSecond (reference, block);
+            alone.emplace_back (out.getReadPointer (0), out.getReadPointer (0) + blockSize);
+            alone.back().insert (alone.back().end(), out.getReadPointer (1), out.getReadPointer (1) + blockSize);
+        }
+    }
+
     ProcessorHarness first;
     ProcessorHarness second;
+    first.set (ParameterIds::triggerMode, 1.0f);
+    first.set (ParameterIds::feedback, 0.5f);
 
-    first.set (ParameterIds::level, 0.25f);
-    first.processor->editorWidth = 700;
-    first.set (ParameterIds::record, 1.0f);
-    first.run (64, 0.5f, -0.25f);
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        SCOPED_TRACE (block);
+        const auto note = block % 3 == 0 ? juce::MidiMessage::noteOn (1, 60 + block % 8, 1.0f)
+                                         : juce::MidiMessage::noteOff (1, 60 + (block + 5) % 8);
+        first.set (ParameterIds::mute, block % 2 == 0 ? 0.0f : 1.0f);
+        first.run (blockSize, 0.9f, 0.3f, midiOf ({{note, 7}}));
 
-    EXPECT_EQ (second.get (ParameterIds::level), 1.0f);
-    EXPECT_EQ (second.processor->editorWidth.load(), 480);
-    EXPECT_EQ (second.meter (0), 0.0f);
-    EXPECT_EQ (ProcessorTestAccess::latch (*second.processor, Control::record), ControlState::initial);
+        const auto& out = runSecond (second, block);
+        std::vector<float> heard (out.getReadPointer (0), out.getReadPointer (0) + blockSize);
+        heard.insert (heard.end(), out.getReadPointer (1), out.getReadPointer (1) + blockSize);
+        ASSERT_EQ (heard, alone[static_cast<size_t> (block)]);
+    }
+
+    // The second's loop is its own take, not silence and not the first's input.
+    EXPECT_NE (alone.back(), std::vector<float> (2 * blockSize, 0.0f));
 }
 
 namespace
@@ -242,20 +284,35 @@ TEST (ProcessorBasics, HostMistakesCrashNothing)
         EXPECT_EQ (processor.meters[6].getAndResetLevel(), 0.5f); // the meters ran
     }
 
-    ProcessorHarness harness (juce::AudioChannelSet::stereo(), 512);
-
+    // A stereo processor handed fewer channels: with one, the left loop runs
+    // on it; with none, the note is taken but no sample runs, so the take
+    // starts with the next full block.
     for (const auto numChannels : {1, 0})
     {
         SCOPED_TRACE (testing::Message() << "a stereo block of " << numChannels << " channels");
+        ProcessorHarness harness (juce::AudioChannelSet::stereo(), 512);
+        harness.run (1, 0.5f, -0.25f);
+
         juce::AudioBuffer<float> buffer (numChannels, 64);
         buffer.clear();
+
         auto midi = recordNote;
         harness.processor->processBlock (buffer, midi);
         expectFinite (buffer);
+
+        const auto& engine0 = ProcessorTestAccess::engine (*harness.processor, 0);
+        EXPECT_EQ (ProcessorTestAccess::noteState (*harness.processor, 60), 1.0f);
+        EXPECT_EQ (engine0.isRecording(), numChannels > 0);
+        EXPECT_EQ (harness.meter (0) > 0.0f, numChannels > 0) << "the record lamp's meter";
+
+        harness.run (1, 0.5f, -0.25f);
+        EXPECT_TRUE (engine0.isRecording());
+        EXPECT_EQ (ProcessorTestAccess::edge (engine0, Control::record), numChannels > 0 ? 0 : 1);
     }
 
     {
         SCOPED_TRACE ("a block longer than prepared for");
+        ProcessorHarness harness (juce::AudioChannelSet::stereo(), 512);
         expectFinite (harness.run (8192, 0.5f, -0.25f, recordNote));
     }
 }
