@@ -46,8 +46,8 @@ TarnwellAudioProcessorEditor::TarnwellAudioProcessorEditor (TarnwellAudioProcess
     setSize (clampToWindowSize (processorRef.editorWidth.load()), clampToWindowSize (processorRef.editorHeight.load()));
 
     // From here on every size the host proposes is fitted to a square, no
-    // smaller than the minimum; the largest stays the framework's own.
-    constrainer.setMinimumSize (minimumSize, minimumSize);
+    // smaller than the minimum and no larger than a window can be drawn.
+    constrainer.setSizeLimits (minimumSize, minimumSize, platformSizeCeiling, platformSizeCeiling);
     constrainer.setFixedAspectRatio (1.0);
     setConstrainer (&constrainer);
 

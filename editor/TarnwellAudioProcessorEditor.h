@@ -27,16 +27,15 @@ public:
     static constexpr int layoutSize = 480;
 
     // The smallest side the host may resize the window to, a quarter of the
-    // layout's area. There is no largest of our own: a host on a big display
-    // may ask for any size the framework allows.
+    // layout's area.
     static constexpr int minimumSize = 240;
 
-    // The largest side a window can have and still be drawn. X11 and Win32
-    // windows take up to 32767, but on Linux JUCE paints a window through one
-    // image, its sides rounded up to a multiple of 32, whose size in bytes is
-    // an int: at 4 bytes a pixel, a square past 23168 a side overflows it and
-    // the paint crashes. A saved size past this can only come from a damaged
-    // state, and opens at it.
+    // The largest side a window can have and still be drawn, about three 8K
+    // displays wide. X11 and Win32 windows take up to 32767, but on Linux
+    // JUCE paints a window through one image, its sides rounded up to a
+    // multiple of 32, whose size in bytes is an int: at 4 bytes a pixel, a
+    // square past 23168 a side overflows it and the paint crashes. Host
+    // resizes stop here, and a saved size past it opens at it.
     static constexpr int platformSizeCeiling = 23168;
 
 private:

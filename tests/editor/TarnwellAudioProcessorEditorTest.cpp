@@ -179,12 +179,13 @@ TEST (TarnwellAudioProcessorEditor, SizesTheHostProposesAreFittedToASquare)
     // What the framework's constrainer makes of each proposal with a fixed
     // aspect ratio of 1: stretched right and down from a wider window, the
     // width follows the height; from a square one, the height follows the
-    // width. Nothing caps it above, as a host on a large display may want.
+    // width. Nothing caps it below the largest window that can be drawn.
     const ProposalCase cases[] = {
         {"700x500 from 600x400", {0, 0, 600, 400}, {0, 0, 700, 500}, {0, 0, 500, 500}},
         {"5000x5000", {0, 0, 480, 480}, {0, 0, 5000, 5000}, {0, 0, 5000, 5000}},
         {"7680x4320", {0, 0, 480, 480}, {0, 0, 7680, 4320}, {0, 0, 7680, 7680}},
         {"100x100", {0, 0, 480, 480}, {0, 0, 100, 100}, {0, 0, 240, 240}},
+        {"30000x30000", {0, 0, 480, 480}, {0, 0, 30000, 30000}, {0, 0, 23168, 23168}},
     };
 
     for (const auto& c : cases)
