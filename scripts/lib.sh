@@ -5,9 +5,10 @@ repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc 2>/dev/null || echo 4)"
 
 # What building the Linux plug-in needs. Debian's JUCE links the system's
-# codec and image libraries, and its X11 back end needs the X headers.
+# codec and image libraries, and its X11 back end needs the X headers; the
+# configure step patches a copy of one JUCE module.
 build_packages=(
-    cmake make g++ pkg-config
+    cmake make g++ pkg-config patch
     juce-modules-source
     libasound2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
