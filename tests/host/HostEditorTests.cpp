@@ -372,8 +372,19 @@ TEST_P (HostedEditorAfterDamagedState, StillOpensAVisibleUsableWindow)
     EXPECT_EQ (savedEditorSize(), juce::Point<int> (c.openedWidth, c.openedHeight));
 
     // A window larger than the screen is read as far as the screen shows it.
-    const auto image = screenshot (juce::String ("host-editor-damaged-") + c.name);
-    ASSERT_TRUE (image.isValid());
+    // The largest takes a while to paint: wait for its background to show.
+    juce::Image image;
+
+    for (int attempt = 0; attempt < 50; ++attempt)
+    {
+        image = screenshot (juce::String ("host-editor-damaged-") + c.name);
+        ASSERT_TRUE (image.isValid());
+
+        if (panelPixel (image, backgroundPoints[0]).getRed() == background)
+            break;
+
+        runMessageLoop (200);
+    }
 
     for (const auto point : {backgroundPoints[0], recordTopBodyPoint})
         ASSERT_TRUE (image.getBounds().contains (panelPixelPosition (point))) << point.toString();

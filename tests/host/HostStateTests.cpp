@@ -24,6 +24,7 @@ constexpr size_t recordBound = 1024;
 
 // var's stream markers.
 constexpr int markerTrue = 2;
+constexpr int markerString = 5;
 constexpr int markerArray = 7;
 constexpr int markerBinary = 8;
 
@@ -354,11 +355,11 @@ const TrailerCase trailerCases[] = {
 
     // The text without a trailer in front of it: the last 8 bytes of the
     // plug-in's block are taken for the size word and do not fit. The
-    // plug-in gets its block without them, which cuts only into its closing
-    // tag, and JUCE's XML reader takes it all the same.
+    // plug-in gets its block without them, cut inside its closing tag, and
+    // ignores it.
     {"textRightBehindThePluginsBlock", [] (auto& f)
      { return f + textBytes (trailerText); },
-     Bypass::unchanged, true},
+     Bypass::unchanged, false},
     // Too short to hold a size word: all of it goes to the plug-in.
     {"textAlone", [] (auto&)
      { return textBytes (trailerText); },
@@ -444,6 +445,28 @@ const TrailerCase trailerCases[] = {
                                        juce::var (true).writeToStream (out);
                                        out.writeCompressedInt (0); })); },
      Bypass::unchanged, true},
+    // A string's bytes are decoded up to its zero byte, which must be inside.
+    {"stringWithoutItsZeroByte", [] (auto& f)
+     { return f + trailer (record (2, [] (juce::MemoryOutputStream& out)
+                                   {
+                                       out.writeString ("Bypass");
+                                       juce::var (true).writeToStream (out);
+                                       out.writeString ("Name");
+                                       out.writeCompressedInt (3);
+                                       out.writeByte (markerString);
+                                       out.writeByte ('a');
+                                       out.writeByte ((char) 0xf0);
+                                       out.writeCompressedInt (0); })); },
+     Bypass::unchanged, true},
+    {"stringWithItsZeroByte", [] (auto& f)
+     { return f + trailer (record (2, [] (juce::MemoryOutputStream& out)
+                                   {
+                                       out.writeString ("Bypass");
+                                       juce::var (true).writeToStream (out);
+                                       out.writeString ("Name");
+                                       juce::var ("a").writeToStream (out);
+                                       out.writeCompressedInt (0); })); },
+     Bypass::on, true},
     {"byteAfterTheRecord", [] (auto& f)
      { return f + trailer (realRecord (true) + textBytes ("x")); },
      Bypass::unchanged, true},
