@@ -6,23 +6,54 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace
-{
-class SmallStackThread : public juce::Thread
+// One thread with the small stack, kept for all of a caller's calls: each
+// call is handed over and waited for, without starting a thread per call.
+class ComponentStateCaller::Worker : public juce::Thread
 {
 public:
-    explicit SmallStackThread (std::function<void()> c)
-        : juce::Thread ("IComponent state call", ComponentStateCaller::stackSize)
-        , call (std::move (c))
+    Worker()
+        : juce::Thread ("IComponent state calls", ComponentStateCaller::stackSize)
     {
+        started = startThread();
     }
 
-    void run() override { call(); }
+    ~Worker() override
+    {
+        signalThreadShouldExit();
+        workReady.signal();
+        stopThread (-1);
+    }
+
+    // False if the call did not return within the timeout.
+    bool call (std::function<void()> job, int timeoutMs)
+    {
+        work = std::move (job);
+        workReady.signal();
+        return done.wait (timeoutMs);
+    }
+
+    void run() override
+    {
+        for (;;)
+        {
+            workReady.wait (-1);
+
+            if (threadShouldExit())
+                return;
+
+            work();
+            work = nullptr;
+            done.signal();
+        }
+    }
+
+    bool started = false;
 
 private:
-    std::function<void()> call;
+    std::function<void()> work;
+    juce::WaitableEvent workReady;
+    juce::WaitableEvent done;
 };
-} // namespace
 
 ComponentStateCaller::ComponentStateCaller (juce::AudioPluginInstance& i)
     : instance (i)
@@ -40,17 +71,20 @@ ComponentStateCaller::ComponentStateCaller (juce::AudioPluginInstance& i)
     component = visitor.component;
 }
 
+ComponentStateCaller::~ComponentStateCaller() = default;
+
 void ComponentStateCaller::callOnSmallStack (const char* what, std::function<void()> call)
 {
-    SmallStackThread thread (std::move (call));
+    if (worker == nullptr)
+        worker = std::make_unique<Worker>();
 
-    if (!thread.startThread())
+    if (!worker->started)
     {
         ADD_FAILURE() << "could not start a thread for " << what;
         return;
     }
 
-    if (!thread.waitForThreadToExit (hangTimeoutMs))
+    if (!worker->call (std::move (call), hangTimeoutMs))
     {
         std::fprintf (stderr, "%s did not return within %d s: the module hangs\n", what, hangTimeoutMs / 1000);
         std::fflush (nullptr);

@@ -25,6 +25,7 @@ public:
 
     // The instance must be a VST3 instance loaded through JUCE's hosting.
     explicit ComponentStateCaller (juce::AudioPluginInstance& instance);
+    ~ComponentStateCaller();
 
     // False if the instance has no VST3 component.
     bool isValid() const noexcept { return component != nullptr; }
@@ -42,8 +43,11 @@ public:
     ::testing::AssertionResult savesAndProcesses (juce::AudioBuffer<float>& audio);
 
 private:
+    class Worker;
+
     void callOnSmallStack (const char* what, std::function<void()> call);
 
     juce::AudioPluginInstance& instance;
     Steinberg::Vst::IComponent* component = nullptr;
+    std::unique_ptr<Worker> worker;
 };

@@ -1,6 +1,7 @@
 #include "ComponentStateCaller.h"
 #include "HostedPlugin.h"
 
+#include <StateBlockMutator.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -9,7 +10,8 @@
 // zero word, a ValueTree record holding the bypass flag, the record's size as
 // a 64-bit word and the text "JUCEPrivateData". Hosts hand back whatever
 // bytes they stored, so these tests give the built module's component crafted
-// trailers and check what it restores and that it survives them.
+// trailers and check what it restores and that it survives them, then
+// damaged copies of whole saved states.
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -590,5 +592,69 @@ TEST (HostStateRoundTrip, SavesWhatItRestoredByteForByte)
         ComponentStateCaller secondCaller (*second);
         ASSERT_TRUE (secondCaller.setState (saved));
         EXPECT_EQ (secondCaller.getState(), saved);
+    }
+}
+
+namespace
+{
+// Enough damaged states for every kind of damage to meet every seed many
+// times, in a few seconds (longer under Wine).
+constexpr int fuzzCases = 10000;
+constexpr std::uint32_t fuzzSeed = 0x51a7e;
+
+std::string bytesOf (const juce::MemoryBlock& block)
+{
+    return {static_cast<const char*> (block.getData()), block.getSize()};
+}
+
+// The plug-in's own block around XML text, as the framework lays it out.
+juce::MemoryBlock processorBlockOf (const std::string& text)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356); // "VC2!"
+    out.writeInt ((int) text.size());
+    out.write (text.data(), text.size());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+} // namespace
+
+// Damaged copies of saved states, handed to the module's component on a
+// host-sized stack: whatever each holds, the instance keeps working, and what
+// it then saves restores into another instance as it was.
+TEST (HostStateFuzz, DamagedStatesLeaveAWorkingInstance)
+{
+    auto instance = loadWithBypass (false);
+    auto reader = loadWithBypass (true);
+    ASSERT_NE (instance, nullptr);
+    ASSERT_NE (reader, nullptr);
+    ComponentStateCaller caller (*instance);
+    ComponentStateCaller readerCaller (*reader);
+    ASSERT_TRUE (caller.isValid());
+    ASSERT_TRUE (readerCaller.isValid());
+
+    const std::vector<std::string> seeds{
+        bytesOf (caller.getState()),
+        bytesOf (readerCaller.getState()),
+        bytesOf (processorBlockOf (R"(<?xml version="1.0" encoding="UTF-8"?>)"
+                                   R"(<parameters editorWidth="600" note="a > b /> 'c' &lt;&amp;&#233;"><!-- a comment -->)"
+                                   R"(<PARAM id="level" value='0.5'/><extra><![CDATA[<x>]]><inner a="1"/></extra><settings/></parameters>)") +
+                 trailer (realRecord (true))),
+    };
+
+    StateBlockMutator mutator (fuzzSeed);
+
+    for (int i = 0; i < fuzzCases; ++i)
+    {
+        SCOPED_TRACE ("case " + std::to_string (i));
+        const auto damaged = mutator.mutate (seeds[(size_t) i % seeds.size()]);
+        caller.setState ({damaged.data(), damaged.size()});
+
+        auto audio = makeNoise();
+        ASSERT_TRUE (caller.savesAndProcesses (audio));
+
+        const auto saved = caller.getState();
+        ASSERT_TRUE (readerCaller.setState (saved));
+        ASSERT_EQ (readerCaller.getState(), saved);
     }
 }

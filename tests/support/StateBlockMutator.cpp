@@ -16,8 +16,11 @@ constexpr std::array<const char*, 20> markupFragments{
     "<PARAM id=\"level\" value=\"0.5\"/>"};
 
 // Openings of deep nesting, including ones whose quotes and brackets could
-// make a reader and a check disagree about where a tag ends.
+// make a reader and a check disagree about where a tag ends...
 constexpr std::array<const char*, 6> nestingOpeners{"<a>", "<a x='>'>", "<a '>", "<a x>", "<a><!-- </a> -->", "<a/ >"};
+
+// ...and single pieces put in front of it that could hide it from a check.
+constexpr std::array<const char*, 8> nestingLeads{"", "<x '>", "<x\"", "<x y>", "<x y=\"z>", "<!-- ", "&", "<?x '?>"};
 
 constexpr char trailerText[] = "JUCEPrivateData";
 
@@ -68,14 +71,14 @@ void StateBlockMutator::damageOnce (std::string& block)
             break;
 
         case 2: // a markup fragment
-            block.insert (anyPosition (block), markupFragments[static_cast<size_t> (upTo (markupFragments.size() - 1))]);
+            block.insert (anyPosition (block), pick (markupFragments));
             break;
 
         case 3: // nesting: mostly near the depth a reader can take, sometimes far past it
         {
             const auto depth = upTo (1) == 0 ? 40 + upTo (40) : upTo (20000);
-            const std::string opener = nestingOpeners[static_cast<size_t> (upTo (nestingOpeners.size() - 1))];
-            std::string nesting;
+            const std::string opener = pick (nestingOpeners);
+            std::string nesting = pick (nestingLeads);
 
             for (int i = 0; i < depth; ++i)
                 nesting += opener;
@@ -103,7 +106,7 @@ void StateBlockMutator::damageOnce (std::string& block)
         case 6: // the length word rewritten
         {
             const std::array<std::uint64_t, 5> lengths{0, 1, 0x7fffffff, 0x80000000, static_cast<std::uint64_t> (upTo (2000))};
-            writeWord (block, 4, lengths[static_cast<size_t> (upTo (lengths.size() - 1))], 4);
+            writeWord (block, 4, pick (lengths), 4);
             break;
         }
 
@@ -114,7 +117,7 @@ void StateBlockMutator::damageOnce (std::string& block)
             if (block.size() >= textLength + 8 && block.compare (block.size() - textLength, textLength, trailerText) == 0)
             {
                 const std::array<std::uint64_t, 5> sizes{0, ~std::uint64_t{0}, std::uint64_t{1} << 63, block.size(), static_cast<std::uint64_t> (upTo (100))};
-                writeWord (block, block.size() - textLength - 8, sizes[static_cast<size_t> (upTo (sizes.size() - 1))], 8);
+                writeWord (block, block.size() - textLength - 8, pick (sizes), 8);
             }
             break;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -19,6 +20,13 @@ public:
 private:
     size_t anyPosition (const std::string& block);
     int upTo (int n);
+
+    template<typename Item, size_t count>
+    const Item& pick (const std::array<Item, count>& items)
+    {
+        return items[static_cast<size_t> (upTo (static_cast<int> (count) - 1))];
+    }
+
     void damageOnce (std::string& block);
 
     std::mt19937 random;
