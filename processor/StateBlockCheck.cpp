@@ -225,25 +225,9 @@ bool StateBlockCheck::readDocument() noexcept
 
             --openElements;
         }
-        else if (startsWith ("<!--"))
+        else if (const auto section = skipSection (true); section != Section::none)
         {
-            position += 4;
-
-            if (!skipPast ("-->"))
-                return false;
-        }
-        else if (startsWith ("<![CDATA["))
-        {
-            position += 9;
-
-            if (!skipPast ("]]>"))
-                return false;
-        }
-        else if (startsWith ("<?"))
-        {
-            position += 2;
-
-            if (!skipPast ("?>"))
+            if (section == Section::unterminated)
                 return false;
         }
         else
@@ -557,26 +541,36 @@ bool StateBlockCheck::skipSpacesCommentsAndInstructions() noexcept
     for (;;)
     {
         skipSpaces();
+        const auto section = skipSection (false);
 
-        if (startsWith ("<!--"))
-        {
-            position += 4;
-
-            if (!skipPast ("-->"))
-                return false;
-        }
-        else if (startsWith ("<?"))
-        {
-            position += 2;
-
-            if (!skipPast ("?>"))
-                return false;
-        }
-        else
-        {
-            return true;
-        }
+        if (section != Section::skipped)
+            return section == Section::none;
     }
+}
+
+// The reader looks for a section's end from behind its opening, so "<!-->"
+// does not end the comment it opens.
+StateBlockCheck::Section StateBlockCheck::skipSection (bool insideRoot) noexcept
+{
+    struct Kind
+    {
+        const char* opening;
+        const char* closing;
+        bool onlyInsideRoot;
+    };
+
+    constexpr Kind kinds[] = {{"<!--", "-->", false}, {"<?", "?>", false}, {"<![CDATA[", "]]>", true}};
+
+    for (const auto& kind : kinds)
+    {
+        if ((kind.onlyInsideRoot && !insideRoot) || !startsWith (kind.opening))
+            continue;
+
+        position += std::strlen (kind.opening);
+        return skipPast (kind.closing) ? Section::skipped : Section::unterminated;
+    }
+
+    return Section::none;
 }
 
 void StateBlockCheck::skipSpaces() noexcept

@@ -71,6 +71,13 @@ private:
         IdText text{};      // the decoded start, for comparing with parameter IDs
     };
 
+    enum class Section
+    {
+        none,
+        skipped,
+        unterminated
+    };
+
     StateBlockCheck (const unsigned char* text, size_t length) noexcept;
 
     bool readDocument() noexcept;
@@ -80,6 +87,7 @@ private:
     std::optional<std::uint32_t> readEntity() noexcept;
     bool addParameterChildren() noexcept;
     bool skipSpacesCommentsAndInstructions() noexcept;
+    Section skipSection (bool insideRoot) noexcept; // a comment, instruction or CDATA section starting here
     void skipSpaces() noexcept;
     bool skipPast (const char* terminator) noexcept;
     bool startsWith (const char* prefix) const noexcept;
