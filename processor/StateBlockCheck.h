@@ -14,15 +14,15 @@
 // (a Windows host's main thread has 1 MiB), hang the host or fill its memory.
 //
 // Rather than guess how the reader takes arbitrary bytes, the check accepts
-// only a plain kind of XML, on which the reader provably goes the same way
-// it does, and refuses everything else. That kind is: UTF-8 text; before the
-// root only white space, comments and processing instructions; tags made of
-// an ASCII name and name="value" or name='value' attributes; in values and
-// text, the five named entities and numeric references to characters, with
-// no more digits than the reader takes. The reader stops after the root
-// element, and so does the check. Inside that kind the check follows the
-// elements exactly as the reader nests them, so it never under-counts;
-// outside it, it refuses.
+// only a plain kind of XML, which it walks step for step as the reader does,
+// and refuses everything else. That kind is: UTF-8 text; before the root
+// only white space, comments and processing instructions; tags made of an
+// ASCII name and distinct name="value" or name='value' attributes, none
+// holding binary data; in values and text, the five named entities and
+// numeric references to characters, with no more digits than the reader
+// takes. The reader stops after the root element, and so does the check.
+// Inside that kind the check nests elements exactly as the reader does, so
+// it never under-counts; outside it, it refuses.
 //
 // The limits apply to what a restore leaves held, the parameter state's own
 // additions included (a child per parameter, its value, the editor size), and
