@@ -42,6 +42,14 @@ struct EditorFixture
 
     void open() { editor = openEditor (processor); }
 
+    // Opens the editor on a stored size, as a restored state leaves it.
+    void openAt (int width, int height)
+    {
+        processor.editorWidth = width;
+        processor.editorHeight = height;
+        open();
+    }
+
     int indexOf (const char* id) { return processor.parameters.getParameter (id)->getParameterIndex(); }
 
     TarnwellAudioProcessor processor;
@@ -94,9 +102,7 @@ TEST (TarnwellAudioProcessorEditor, OpensAtTheStoredSizeWithThePanelScaledToTheS
     {
         SCOPED_TRACE (juce::String (c.width) + "x" + juce::String (c.height));
         EditorFixture f;
-        f.processor.editorWidth = c.width;
-        f.processor.editorHeight = c.height;
-        f.open();
+        f.openAt (c.width, c.height);
 
         EXPECT_EQ (f.editor->getWidth(), c.width);
         EXPECT_EQ (f.editor->getHeight(), c.height);
@@ -123,9 +129,7 @@ TEST (TarnwellAudioProcessorEditor, OpensAtTheStoredSizeWithThePanelScaledToTheS
 TEST (TarnwellAudioProcessorEditor, BackgroundIsGrey10WhereThePanelLeavesIt)
 {
     EditorFixture f;
-    f.processor.editorWidth = 600;
-    f.processor.editorHeight = 400;
-    f.open();
+    f.openAt (600, 400);
 
     const auto image = render (*f.editor);
 
@@ -192,9 +196,7 @@ TEST (TarnwellAudioProcessorEditor, SizesTheHostProposesAreFittedToASquare)
     {
         SCOPED_TRACE (c.name);
         EditorFixture f;
-        f.processor.editorWidth = c.from.getWidth();
-        f.processor.editorHeight = c.from.getHeight();
-        f.open();
+        f.openAt (c.from.getWidth(), c.from.getHeight());
 
         f.editor->setBoundsConstrained (c.proposed);
         EXPECT_EQ (f.editor->getBounds(), c.fitted);
@@ -227,9 +229,7 @@ TEST (TarnwellAudioProcessorEditor, ADamagedStoredSizeStillOpensAUsableWindow)
     {
         SCOPED_TRACE (juce::String (c.width) + "x" + juce::String (c.height));
         EditorFixture f;
-        f.processor.editorWidth = c.width;
-        f.processor.editorHeight = c.height;
-        f.open();
+        f.openAt (c.width, c.height);
 
         ASSERT_EQ (f.editor->getWidth(), c.expectedWidth);
         ASSERT_EQ (f.editor->getHeight(), c.expectedHeight);
