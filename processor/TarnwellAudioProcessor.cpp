@@ -1,7 +1,7 @@
 #include "TarnwellAudioProcessor.h"
 
 #include "SettingIds.h"
-#include "StateBlockCheck.h"
+#include "StateBlockReader.h"
 #include "TarnwellAudioProcessorEditor.h"
 
 namespace
@@ -351,16 +351,9 @@ void TarnwellAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void TarnwellAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // A block the framework's reader cannot be trusted with is ignored whole.
-    if (!StateBlockCheck::isSafeToRead (data, sizeInBytes))
-        return;
-
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
-
-    if (xml == nullptr)
-        return;
-
-    const auto state = juce::ValueTree::fromXml (*xml);
+    // Read by our own reader, never the framework's: a block it refuses is
+    // ignored whole.
+    const auto state = StateBlockReader::read (data, sizeInBytes);
 
     if (!state.isValid())
         return;

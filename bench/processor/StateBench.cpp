@@ -1,10 +1,11 @@
 #include "AllocatedBytes.h"
 
-#include <StateBlockCheck.h>
+#include <StateBlockReader.h>
 #include <TarnwellAudioProcessor.h>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 
 namespace
@@ -27,19 +28,18 @@ std::string savedByAFreshInstance()
     return {static_cast<const char*> (block.getData()), block.getSize()};
 }
 
-// As many elements and attributes, each with a name of its own, as the check
-// takes: the most names a restore can make the framework intern.
-std::string mostNames (const std::string& prefix = "a")
+// As many elements and attributes as the reader takes, their names drawn
+// from a few: the largest tree a restore builds.
+std::string mostAttributes()
 {
     std::string text = "<parameters>";
-    int name = 0;
 
-    for (int element = 0; element < StateBlockCheck::maximumElements - 13; ++element)
+    for (int element = 0; element < StateBlockReader::maximumElements - 13; ++element)
     {
         text += "<e";
 
-        for (int attribute = 0; attribute < StateBlockCheck::maximumAttributesPerElement; ++attribute)
-            text += " " + prefix + std::to_string (name++) + "=\"\"";
+        for (int attribute = 0; attribute < StateBlockReader::maximumAttributesPerElement; ++attribute)
+            text += " a" + std::to_string (attribute) + "=\"\"";
 
         text += "/>";
     }
@@ -47,10 +47,31 @@ std::string mostNames (const std::string& prefix = "a")
     return blockOf (text + "</parameters>");
 }
 
-// The longest value the check takes.
+// As many distinct names as the reader takes (those a save adds count too),
+// each new to the process: the most a restore makes the framework keep for
+// the whole process.
+std::string mostNewNames (int round)
+{
+    constexpr int ownNames = 7; // "parameters", "e", and the five a save adds
+    std::string text = "<parameters>";
+
+    for (int name = 0; name < StateBlockReader::maximumNames - ownNames;)
+    {
+        text += "<e";
+
+        for (int i = 0; i < 16 && name < StateBlockReader::maximumNames - ownNames; ++i, ++name)
+            text += " n" + std::to_string (round) + "_" + std::to_string (name) + "=\"\"";
+
+        text += "/>";
+    }
+
+    return blockOf (text + "</parameters>");
+}
+
+// The longest value the reader takes.
 std::string longestValue()
 {
-    return blockOf ("<parameters note=\"" + std::string (StateBlockCheck::maximumTextSize / 6 - 1024, 'x') + "\"/>");
+    return blockOf ("<parameters note=\"" + std::string (StateBlockReader::maximumTextSize / 6 - 1024, 'x') + "\"/>");
 }
 
 std::string attributes (int count)
@@ -63,10 +84,21 @@ std::string attributes (int count)
     return blockOf (text + "/>");
 }
 
+bool isTaken (const std::string& block)
+{
+    return StateBlockReader::read (block.data(), static_cast<int> (block.size())).isValid();
+}
+
 // Restores `block` over and over; reports the time per restore and the bytes
 // it asks for, against the block's own size.
-void restore (benchmark::State& state, const std::string& block)
+void restore (benchmark::State& state, const std::string& block, bool taken = true)
 {
+    if (isTaken (block) != taken)
+    {
+        state.SkipWithError (taken ? "the reader refuses the block" : "the reader takes the block");
+        return;
+    }
+
     TarnwellAudioProcessor processor;
     const auto before = allocatedBytes();
 
@@ -85,29 +117,44 @@ void BM_RestoreOwnState (benchmark::State& state)
 }
 BENCHMARK (BM_RestoreOwnState)->Unit (benchmark::kMicrosecond);
 
-void BM_RestoreMostNames (benchmark::State& state)
+void BM_RestoreMostAttributes (benchmark::State& state)
 {
-    restore (state, mostNames());
+    restore (state, mostAttributes());
 }
-BENCHMARK (BM_RestoreMostNames)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_RestoreMostAttributes)->Unit (benchmark::kMillisecond);
 
-// The same with names the framework has not interned before: the cost a
-// hostile block meets first.
-void BM_RestoreMostNewNames (benchmark::State& state)
+// Twenty restores in a row, each bringing names the process has not seen:
+// the framework keeps them all for a while, so a later restore must not
+// slow down for the earlier ones. Reports the first and the last.
+void BM_RestoreMostNewNamesTwentyInARow (benchmark::State& state)
 {
     TarnwellAudioProcessor processor;
     int round = 0;
+    double first = 0.0;
+    double last = 0.0;
 
     for (auto _ : state)
     {
-        state.PauseTiming();
-        const auto block = mostNames ("n" + std::to_string (round++) + "_");
-        state.ResumeTiming();
+        const auto block = mostNewNames (round++);
 
+        if (!isTaken (block))
+        {
+            state.SkipWithError ("the reader refuses the block");
+            break;
+        }
+
+        const auto start = std::chrono::steady_clock::now();
         processor.setStateInformation (block.data(), static_cast<int> (block.size()));
+        const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime (seconds);
+
+        (round == 1 ? first : last) = seconds * 1.0e6;
     }
+
+    state.counters["firstMicroseconds"] = first;
+    state.counters["lastMicroseconds"] = last;
 }
-BENCHMARK (BM_RestoreMostNewNames)->Unit (benchmark::kMillisecond)->Iterations (20);
+BENCHMARK (BM_RestoreMostNewNamesTwentyInARow)->Unit (benchmark::kMicrosecond)->Iterations (20)->UseManualTime();
 
 void BM_RestoreLongestValue (benchmark::State& state)
 {
@@ -115,18 +162,18 @@ void BM_RestoreLongestValue (benchmark::State& state)
 }
 BENCHMARK (BM_RestoreLongestValue)->Unit (benchmark::kMillisecond);
 
-// Refused blocks: the check alone decides, without the framework's reader.
-// One element with 100,000 attributes took the framework 29 s.
+// Refused blocks: the reader alone decides, and the framework sees nothing.
+// One element with 100,000 attributes took the framework's reader 29 s.
 void BM_RefuseManyAttributes (benchmark::State& state)
 {
-    restore (state, attributes (100000));
+    restore (state, attributes (100000), false);
 }
 BENCHMARK (BM_RefuseManyAttributes)->Unit (benchmark::kMicrosecond);
 
-// The whole text read before the check finds the value too long to save.
+// The whole text read before the reader finds the value too long to save.
 void BM_RefuseAfterReadingTheLongestText (benchmark::State& state)
 {
-    restore (state, blockOf ("<parameters note=\"" + std::string (StateBlockCheck::maximumTextSize - 30, 'x') + "\"/>"));
+    restore (state, blockOf ("<parameters note=\"" + std::string (StateBlockReader::maximumTextSize - 30, 'x') + "\"/>"), false);
 }
 BENCHMARK (BM_RefuseAfterReadingTheLongestText)->Unit (benchmark::kMicrosecond);
 } // namespace

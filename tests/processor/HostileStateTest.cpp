@@ -2,8 +2,8 @@
 #include "StateBlocks.h"
 
 #include <HostStackThread.h>
-#include <StateBlockCheck.h>
 #include <StateBlockMutator.h>
+#include <StateBlockReader.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -33,15 +33,9 @@ void restore (TarnwellAudioProcessor& processor, const std::string& block)
     processor.setStateInformation (block.data(), static_cast<int> (block.size()));
 }
 
-int elementsIn (const juce::XmlElement& element)
+bool isTaken (const std::string& block)
 {
-    int count = 1;
-
-    for (auto* child : element.getChildIterator())
-        if (!child->isTextElement())
-            count += elementsIn (*child);
-
-    return count;
+    return StateBlockReader::read (block.data(), static_cast<int> (block.size())).isValid();
 }
 
 // Everything a restore may change, as plain numbers: the twelve parameters
@@ -80,7 +74,8 @@ std::vector<std::string> seedBlocks()
 } // namespace
 
 // Damaged copies of good blocks, restored on a host-sized stack: each is
-// either taken whole, exactly as the reader builds it, or ignored whole; what
+// either taken whole, as the framework's reader would build it, or ignored
+// whole; what
 // the instance then holds saves to a block it can read back; and it still
 // plays.
 TEST (StateFuzz, DamagedBlocksAreTakenWholeOrIgnoredWhole)
@@ -104,12 +99,12 @@ TEST (StateFuzz, DamagedBlocksAreTakenWholeOrIgnoredWhole)
 
             const auto size = static_cast<int> (block.size());
 
-            if (const auto shape = StateBlockCheck::shapeOf (block.data(), size))
+            if (const auto tree = StateBlockReader::read (block.data(), size); tree.isValid())
             {
                 ++accepted;
                 const auto xml = juce::AudioProcessor::getXmlFromBinary (block.data(), size);
                 ASSERT_NE (xml, nullptr);
-                ASSERT_EQ (elementsIn (*xml), shape->elements);
+                ASSERT_EQ (tree.toXmlString(), juce::ValueTree::fromXml (*xml).toXmlString());
             }
             else
             {
@@ -118,7 +113,7 @@ TEST (StateFuzz, DamagedBlocksAreTakenWholeOrIgnoredWhole)
             }
 
             const auto after = save (*harness.processor);
-            ASSERT_TRUE (StateBlockCheck::isSafeToRead (after.data(), static_cast<int> (after.size())));
+            ASSERT_TRUE (isTaken (after));
             restore (*reader.processor, after);
             ASSERT_EQ (heldBy (reader), heldBy (harness));
 
@@ -172,6 +167,28 @@ std::vector<GrowingBlock> growingBlocks()
         // Parameter values the parameter state may write back longer than they came.
         {"shortParameterValues", [parameterChildren] (int n)
          { return blockOf ("<parameters note=\"" + std::string (static_cast<size_t> (n), 'x') + "\">" + parameterChildren + "</parameters>"); }},
+        // Of two children with one parameter's ID, the parameter state binds
+        // the last and gives it a value.
+        {"lastOfTwoParameterChildren", [] (int n)
+         {
+             std::string attributes;
+
+             for (int i = 0; i < n; ++i)
+                 attributes += " a" + std::to_string (i) + "=\"1\"";
+
+             return blockOf (R"(<parameters><PARAM id="feedback" value="0.5"/><PARAM id="feedback")" + attributes + "/></parameters>");
+         }},
+        // Names of the block's own; a save adds the editor size and the
+        // parameter children's.
+        {"namesOfItsOwn", [] (int n)
+         {
+             std::string children;
+
+             for (int i = 0; i < n; ++i)
+                 children += "<c" + std::to_string (i) + "/>";
+
+             return blockOf ("<parameters>" + children + "</parameters>");
+         }},
     };
 }
 
@@ -179,10 +196,7 @@ std::vector<GrowingBlock> growingBlocks()
 int largestAccepted (const GrowingBlock& growing)
 {
     auto accepts = [&growing] (int n)
-    {
-        const auto block = growing.make (n);
-        return StateBlockCheck::isSafeToRead (block.data(), static_cast<int> (block.size()));
-    };
+    { return isTaken (growing.make (n)); };
 
     int low = 0;
     int high = 1;
@@ -228,7 +242,7 @@ TEST_P (LargestStateTest, SaveOfWhatItLeavesIsTakenAgain)
     const auto saved = save (*harness.processor);
     EXPECT_NE (saved, save (*ProcessorHarness().processor)); // the block was taken
 
-    EXPECT_TRUE (StateBlockCheck::isSafeToRead (saved.data(), static_cast<int> (saved.size())));
+    EXPECT_TRUE (isTaken (saved));
     ProcessorHarness reader;
     restore (*reader.processor, saved);
     EXPECT_EQ (heldBy (reader), heldBy (harness));

@@ -279,11 +279,27 @@ std::vector<StateCase> stateCases()
              EXPECT_EQ (h.processor->editorWidth.load(), 700);
              EXPECT_EQ (savedXml (*h.processor)->getStringAttribute ("note"), juce::String (juce::CharPointer_UTF8 ("a > b /> 'c' <d> \xc3\xa9 \"e\"")));
          }},
-        {"commentsCdataAndInstructionsHidingTags", blockOf (R"(<parameters><!-- <a><a> --><![CDATA[<b><b>]]><?pi <c><c> ?><PARAM id="level" value="0.5"/></parameters>)"), [] (ProcessorHarness& h)
+        {"commentsAndCdataHidingTags", blockOf (R"(<parameters><!-- <a><a> --><![CDATA[<b><b>]]><PARAM id="level" value="0.5"/></parameters>)"), [] (ProcessorHarness& h)
          {
              EXPECT_EQ (h.get (ParameterIds::level), 0.5f);
              EXPECT_EQ (h.processor->editorWidth.load(), 500);
          }},
+        {"twoChildrenWithOneId", blockOf (R"(<parameters><PARAM id="feedback" value="0.25"/><PARAM id="feedback" value="0.75"/></parameters>)"), [] (ProcessorHarness& h)
+         {
+             // The parameter state binds the last; its save restores the same.
+             EXPECT_EQ (h.get (ParameterIds::feedback), 0.75f);
+             ProcessorHarness reader;
+             restore (*reader.processor, save (*h.processor));
+             EXPECT_EQ (reader.get (ParameterIds::feedback), 0.75f);
+         }},
+
+        // An instruction inside the root followed by anything but a tag: the
+        // framework's own reader never returns from it.
+        {"instructionInsideTheRoot", blockOf ("<p><?a?>b</p>"), nullptr},
+        {"instructionAfterCommentsInsideTheRoot", blockOf (R"(<parameters> <!-- a --> <?b?> <?c?>text<PARAM id="level" value="0.5"/></parameters>)"), nullptr},
+        // An ID the framework's reader would cut short at the zero, and the
+        // reader here would not.
+        {"idWithAZeroReference", blockOf (R"(<parameters><PARAM id="feed&#0;back" value="0.5"/></parameters>)"), nullptr},
 
         {"inflatedLengthOfACompleteText", blockOf (valid, stateMagic, 100000u), [] (ProcessorHarness& h)
          {
