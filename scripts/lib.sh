@@ -33,6 +33,20 @@ windows_packages=(
     dpkg-dev wine wine64 googletest
 )
 
+# What the fuzz targets need: Debian's clang with libFuzzer and the
+# sanitizer runtimes, and the symbolizer for their reports.
+fuzz_packages=(clang libclang-rt-14-dev llvm)
+
+# Builds the libFuzzer targets into build/fuzz: clang, RelWithDebInfo, ASan,
+# UBSan and coverage on everything.
+build_fuzzers()
+{
+    local dir="$repo_root/build/fuzz"
+    cmake -S "$repo_root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTARNWELL_FUZZ=ON
+    cmake --build "$dir" --parallel "$jobs" --target state_fuzzer parameter_text_fuzzer
+}
+
 # Cross-builds the Windows module into build/windows, with its Wine tests
 # when the argument is ON. Release only.
 build_windows()

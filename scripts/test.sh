@@ -3,7 +3,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-ensure_packages "${build_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}"
+ensure_packages "${build_packages[@]}" "${test_packages[@]}" "${fuzz_packages[@]}" "${windows_packages[@]}"
 
 # Main test build: optimised with debug info, tests and benchmarks.
 build_dir="$repo_root/build/test"
@@ -21,6 +21,11 @@ cmake -S "$repo_root" -B "$san_dir" -DCMAKE_BUILD_TYPE=Debug \
     -DTARNWELL_BUILD_TESTS=ON -DTARNWELL_SANITIZE=ON
 cmake --build "$san_dir" --parallel "$jobs" --target engine_tests processor_tests
 ctest --test-dir "$san_dir" --output-on-failure --parallel "$jobs" -L 'engine|processor'
+
+# Fuzz targets: each input of the checked-in corpus and every reproducer
+# found so far, once, under ASan and UBSan (longer runs: scripts/fuzz.sh).
+build_fuzzers
+ctest --test-dir "$repo_root/build/fuzz" --output-on-failure --parallel "$jobs" -L fuzz
 
 # Windows module: cross-built, its tests run under Wine (headless).
 build_windows ON

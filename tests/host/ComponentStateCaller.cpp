@@ -6,55 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-// One thread with the small stack, kept for all of a caller's calls: each
-// call is handed over and waited for, without starting a thread per call.
-class ComponentStateCaller::Worker : public juce::Thread
-{
-public:
-    Worker()
-        : juce::Thread ("IComponent state calls", ComponentStateCaller::stackSize)
-    {
-        started = startThread();
-    }
-
-    ~Worker() override
-    {
-        signalThreadShouldExit();
-        workReady.signal();
-        stopThread (-1);
-    }
-
-    // False if the call did not return within the timeout.
-    bool call (std::function<void()> job, int timeoutMs)
-    {
-        work = std::move (job);
-        workReady.signal();
-        return done.wait (timeoutMs);
-    }
-
-    void run() override
-    {
-        for (;;)
-        {
-            workReady.wait (-1);
-
-            if (threadShouldExit())
-                return;
-
-            work();
-            work = nullptr;
-            done.signal();
-        }
-    }
-
-    bool started = false;
-
-private:
-    std::function<void()> work;
-    juce::WaitableEvent workReady;
-    juce::WaitableEvent done;
-};
-
 ComponentStateCaller::ComponentStateCaller (juce::AudioPluginInstance& i)
     : instance (i)
 {
@@ -76,9 +27,9 @@ ComponentStateCaller::~ComponentStateCaller() = default;
 void ComponentStateCaller::callOnSmallStack (const char* what, std::function<void()> call)
 {
     if (worker == nullptr)
-        worker = std::make_unique<Worker>();
+        worker = std::make_unique<StackSizedWorker> (stackSize);
 
-    if (!worker->started)
+    if (!worker->isRunning())
     {
         ADD_FAILURE() << "could not start a thread for " << what;
         return;

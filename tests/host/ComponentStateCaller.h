@@ -1,5 +1,6 @@
 #pragma once
 
+#include <StackSizedWorker.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
@@ -43,11 +44,9 @@ public:
     ::testing::AssertionResult savesAndProcesses (juce::AudioBuffer<float>& audio);
 
 private:
-    class Worker;
-
     void callOnSmallStack (const char* what, std::function<void()> call);
 
     juce::AudioPluginInstance& instance;
     Steinberg::Vst::IComponent* component = nullptr;
-    std::unique_ptr<Worker> worker;
+    std::unique_ptr<StackSizedWorker> worker;
 };

@@ -619,6 +619,62 @@ juce::MemoryBlock processorBlockOf (const std::string& text)
 }
 } // namespace
 
+namespace
+{
+// Hands `state` to the caller's component, then checks that the instance
+// still works and that what it saves restores into the reader's as it was.
+::testing::AssertionResult survives (ComponentStateCaller& caller, ComponentStateCaller& readerCaller, const juce::MemoryBlock& state)
+{
+    caller.setState (state);
+
+    auto audio = makeNoise();
+
+    if (auto works = caller.savesAndProcesses (audio); !works)
+        return works;
+
+    const auto saved = caller.getState();
+
+    if (!readerCaller.setState (saved))
+        return ::testing::AssertionFailure() << "another instance refuses the save";
+
+    if (readerCaller.getState() != saved)
+        return ::testing::AssertionFailure() << "another instance saves it otherwise";
+
+    return ::testing::AssertionSuccess();
+}
+} // namespace
+
+// The fuzz corpus and every reproducer found so far, through the module's
+// component: each input as a whole state when it is a block, and as the text
+// of the plug-in's block in front of the wrapper's own trailer.
+TEST (HostStateFuzz, CorpusLeavesAWorkingInstance)
+{
+    auto instance = loadWithBypass (false);
+    auto reader = loadWithBypass (true);
+    ASSERT_NE (instance, nullptr);
+    ASSERT_NE (reader, nullptr);
+    ComponentStateCaller caller (*instance);
+    ComponentStateCaller readerCaller (*reader);
+    ASSERT_TRUE (caller.isValid());
+    ASSERT_TRUE (readerCaller.isValid());
+
+    const auto inputs = HostedPlugin::fuzzInputs ("state");
+    ASSERT_GT (inputs.size(), 100);
+
+    for (const auto& file : inputs)
+    {
+        SCOPED_TRACE (file.getFileName().toStdString());
+        juce::MemoryBlock input;
+        ASSERT_TRUE (file.loadFileAsData (input));
+
+        if (input.getSize() >= 4 && std::memcmp (input.getData(), "VC2!", 4) == 0)
+            ASSERT_TRUE (survives (caller, readerCaller, input));
+
+        const auto text = bytesOf (input);
+        ASSERT_TRUE (survives (caller, readerCaller, processorBlockOf (text) + trailer (realRecord (true))));
+    }
+}
+
 // Damaged copies of saved states, handed to the module's component on a
 // host-sized stack: whatever each holds, the instance keeps working, and what
 // it then saves restores into another instance as it was.
@@ -648,13 +704,6 @@ TEST (HostStateFuzz, DamagedStatesLeaveAWorkingInstance)
     {
         SCOPED_TRACE ("case " + std::to_string (i));
         const auto damaged = mutator.mutate (seeds[(size_t) i % seeds.size()]);
-        caller.setState ({damaged.data(), damaged.size()});
-
-        auto audio = makeNoise();
-        ASSERT_TRUE (caller.savesAndProcesses (audio));
-
-        const auto saved = caller.getState();
-        ASSERT_TRUE (readerCaller.setState (saved));
-        ASSERT_EQ (readerCaller.getState(), saved);
+        ASSERT_TRUE (survives (caller, readerCaller, {damaged.data(), damaged.size()}));
     }
 }

@@ -82,3 +82,15 @@ juce::MemoryBlock HostedPlugin::withProcessorState (const juce::MemoryBlock& hos
     juce::AudioProcessor::copyXmlToBinary (*host, result);
     return result;
 }
+
+juce::Array<juce::File> HostedPlugin::fuzzInputs (const juce::String& kind)
+{
+    const juce::File fuzzDir (TARNWELL_FUZZ_DIR);
+    juce::Array<juce::File> inputs;
+
+    for (const auto* folder : {"corpus", "reproducers"})
+        inputs.addArray (fuzzDir.getChildFile (folder).getChildFile (kind).findChildFiles (juce::File::findFiles, false));
+
+    inputs.sort();
+    return inputs;
+}

@@ -25,6 +25,10 @@ public:
     // written the way the plug-in writes its own.
     static juce::MemoryBlock withProcessorState (const juce::MemoryBlock& hostState, const juce::XmlElement& processorState);
 
+    // The checked-in fuzz inputs of one kind ("state" or "parameter_text"):
+    // the corpus and every reproducer found so far, in a fixed order.
+    static juce::Array<juce::File> fuzzInputs (const juce::String& kind);
+
     // The host's view of a parameter found by its display name; nullptr if none.
     static juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& instance, const juce::String& name);
 };
