@@ -6,7 +6,7 @@ jobs="$(nproc 2>/dev/null || echo 4)"
 
 # What building the Linux plug-in needs. Debian's JUCE links the system's
 # codec and image libraries, and its X11 back end needs the X headers; the
-# configure step patches a copy of one JUCE module.
+# configure step patches a copy of JUCE's modules.
 build_packages=(
     cmake make g++ pkg-config patch
     juce-modules-source
