@@ -34,6 +34,10 @@ struct Session
 Session* session = nullptr;
 } // namespace
 
+// libFuzzer's entry points.
+extern "C" int LLVMFuzzerInitialize (int*, char***);
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size);
+
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     session = new Session();

@@ -6,6 +6,7 @@
 #include <SettingIds.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace
@@ -291,6 +292,16 @@ std::vector<StateCase> stateCases()
              ProcessorHarness reader;
              restore (*reader.processor, save (*h.processor));
              EXPECT_EQ (reader.get (ParameterIds::feedback), 0.75f);
+         }},
+
+        {"valueThatIsNotANumber", blockOf (R"(<parameters><PARAM id="level" value="nan"/></parameters>)"), [] (ProcessorHarness& h)
+         {
+             // Held as it came, written back as it came, and played as 0.
+             EXPECT_TRUE (std::isnan (h.get (ParameterIds::level)));
+             EXPECT_EQ (savedXml (*h.processor)->getChildByAttribute ("id", ParameterIds::level)->getStringAttribute ("value"), "nan");
+             const auto& output = h.run (16, 0.5f, -0.25f);
+             EXPECT_EQ (output.getSample (0, 15), 0.5f);
+             EXPECT_EQ (output.getSample (1, 15), -0.25f);
          }},
 
         // An instruction inside the root followed by anything but a tag: the
