@@ -4,8 +4,8 @@
 # corpus. What the runs newly cover is merged into tests/fuzz/corpus, for
 # you to commit. A crash, hang or sanitizer report stops the run, leaves its
 # input in build/fuzz-work/findings and fails the script: add the input to
-# tests/fuzz/reproducers once it is mended. At the end, the edges covered in
-# the restore code over the corpus.
+# tests/fuzz/reproducers once it is mended. At the end, the line and branch
+# coverage of the restore code by the corpus.
 #
 #   bash scripts/fuzz.sh [MINUTES]
 set -euo pipefail
@@ -50,10 +50,22 @@ for kind in state parameter_text; do
     grep -E 'MERGE-OUTER: [0-9]+ new files' "$work/$kind-merge.log" | sed "s/^/$kind: /" || true
 done
 
-# Edges of the restore code that the corpus reaches, function by function.
-"$bin_dir/state_fuzzer" -runs=0 -print_coverage=1 "$fuzz_dir/corpus/state" 2>&1 \
-    | grep -E '^COVERED_FUNC:.*(StateBlockReader|setStateInformation)' \
-    | sed -E 's/^COVERED_FUNC: hits: [0-9]+ edges: ([0-9]+)\/([0-9]+) ([^ ]+).*/\1 of \2 edges: \3/' || true
+# How much of the restore code the corpus reaches: source-based coverage
+# from a build of the state fuzzer that also counts lines and branches.
+coverage_dir="$repo_root/build/fuzz-coverage"
+cmake -S "$repo_root" -B "$coverage_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTARNWELL_FUZZ=ON \
+    -DCMAKE_CXX_FLAGS="-fprofile-instr-generate -fcoverage-mapping" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fprofile-instr-generate" > "$work/coverage-build.log"
+cmake --build "$coverage_dir" --parallel "$jobs" --target state_fuzzer >> "$work/coverage-build.log"
+coverage_fuzzer="$coverage_dir/tests/fuzz/state_fuzzer"
+rm -f "$work/state.profraw"
+LLVM_PROFILE_FILE="$work/state.profraw" "$coverage_fuzzer" -runs=0 "$fuzz_dir/corpus/state" > "$work/coverage-run.log" 2>&1
+llvm-profdata merge -sparse "$work/state.profraw" -o "$work/state.profdata"
+echo "Coverage of the restore code by the state corpus:"
+llvm-cov report "$coverage_fuzzer" -instr-profile="$work/state.profdata" "$repo_root/processor/StateBlockReader.cpp"
+llvm-cov report "$coverage_fuzzer" -instr-profile="$work/state.profdata" -show-functions \
+    "$repo_root/processor/TarnwellAudioProcessor.cpp" | grep -E '^Name|StateInformation'
 
 if [ "$status" -ne 0 ] || [ -n "$(ls -A "$work/findings")" ]; then
     echo "Findings in $work/findings:" >&2
