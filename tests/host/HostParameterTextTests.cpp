@@ -3,6 +3,9 @@
 #include <NumberTexts.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 // A host turns typed text into a parameter value through the module's
 // IEditController::getParamValueByString, which JUCE's hosting calls for
 // AudioProcessorParameter::getValueForText; the number is read inside the
@@ -40,3 +43,44 @@ TEST_P (HostParameterText, NumberTextGivesItsValue)
 
 INSTANTIATE_TEST_SUITE_P (FloatParameters, HostParameterText, ::testing::Values ("Feedback", "Level"), [] (const auto& names)
                           { return std::string (names.param); });
+
+namespace
+{
+// A fuzz input as the host's text: UTF-16 code units, little-endian.
+juce::String hostTextOf (const juce::MemoryBlock& input)
+{
+    std::vector<juce::CharPointer_UTF16::CharType> units (input.getSize() / 2 + 1, 0);
+
+    for (size_t i = 0; i + 1 < input.getSize(); i += 2)
+        units[i / 2] = static_cast<juce::CharPointer_UTF16::CharType> ((juce::uint8) input[i] | ((juce::uint8) input[i + 1] << 8));
+
+    return juce::String (juce::CharPointer_UTF16 (units.data()));
+}
+} // namespace
+
+// The parameter text fuzz corpus and every reproducer found so far, read by
+// every parameter the host sees: each gives a normalised value, or NaN.
+TEST (HostParameterTextCorpus, EveryParameterReadsEveryText)
+{
+    juce::String error;
+    auto instance = HostedPlugin::load (sampleRate, blockSize, error);
+    ASSERT_NE (instance, nullptr) << error;
+
+    const auto inputs = HostedPlugin::fuzzInputs ("parameter_text");
+    ASSERT_GT (inputs.size(), 10);
+
+    for (const auto& file : inputs)
+    {
+        SCOPED_TRACE (file.getFileName().toStdString());
+        juce::MemoryBlock input;
+        ASSERT_TRUE (file.loadFileAsData (input));
+        const auto text = hostTextOf (input);
+
+        for (auto* parameter : instance->getParameters())
+        {
+            const auto value = parameter->getValueForText (text);
+            ASSERT_TRUE (std::isnan (value) || (value >= 0.0f && value <= 1.0f))
+                << parameter->getName (64).toStdString() << " gives " << value;
+        }
+    }
+}

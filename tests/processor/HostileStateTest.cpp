@@ -38,23 +38,6 @@ bool isTaken (const std::string& block)
     return StateBlockReader::read (block.data(), static_cast<int> (block.size())).isValid();
 }
 
-// Everything a restore may change, as plain numbers: the twelve parameters
-// (NaN compared as equal) and the editor size.
-std::vector<float> heldBy (const ProcessorHarness& harness)
-{
-    std::vector<float> held;
-
-    for (const auto* id : ParameterIds::all)
-    {
-        const auto value = harness.get (id);
-        held.push_back (std::isnan (value) ? -12345.0f : value);
-    }
-
-    held.push_back (static_cast<float> (harness.processor->editorWidth.load()));
-    held.push_back (static_cast<float> (harness.processor->editorHeight.load()));
-    return held;
-}
-
 // Blocks the plug-in writes, and ones a later version reasonably could.
 std::vector<std::string> seedBlocks()
 {
@@ -93,7 +76,7 @@ TEST (StateFuzz, DamagedBlocksAreTakenWholeOrIgnoredWhole)
             SCOPED_TRACE ("case " + std::to_string (i));
             const auto block = mutator.mutate (seeds[static_cast<size_t> (i) % seeds.size()]);
             const auto before = save (*harness.processor);
-            const auto heldBefore = heldBy (harness);
+            const auto heldBefore = harness.heldValues();
 
             restore (*harness.processor, block);
 
@@ -109,13 +92,13 @@ TEST (StateFuzz, DamagedBlocksAreTakenWholeOrIgnoredWhole)
             else
             {
                 ASSERT_EQ (save (*harness.processor), before);
-                ASSERT_EQ (heldBy (harness), heldBefore);
+                ASSERT_EQ (harness.heldValues(), heldBefore);
             }
 
             const auto after = save (*harness.processor);
             ASSERT_TRUE (isTaken (after));
             restore (*reader.processor, after);
-            ASSERT_EQ (heldBy (reader), heldBy (harness));
+            ASSERT_EQ (reader.heldValues(), harness.heldValues());
 
             const auto& output = harness.run (16, 0.5f, -0.25f);
 
@@ -245,7 +228,7 @@ TEST_P (LargestStateTest, SaveOfWhatItLeavesIsTakenAgain)
     EXPECT_TRUE (isTaken (saved));
     ProcessorHarness reader;
     restore (*reader.processor, saved);
-    EXPECT_EQ (heldBy (reader), heldBy (harness));
+    EXPECT_EQ (reader.heldValues(), harness.heldValues());
     EXPECT_EQ (save (*reader.processor), saved);
 }
 

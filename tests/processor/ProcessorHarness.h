@@ -2,7 +2,9 @@
 
 #include <TarnwellAudioProcessor.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 // One prepared processor and the buffers to drive it, as a host would: the
 // parameters are set through the framework, blocks are fed with constant
@@ -69,6 +71,24 @@ public:
     }
 
     float meter (size_t index) { return processor->meters[index].getAndResetLevel(); }
+
+    // Everything a state restore may change, as plain numbers: the twelve
+    // parameters (NaN as one number, so that it compares equal) and the
+    // editor size.
+    std::vector<float> heldValues() const
+    {
+        std::vector<float> held;
+
+        for (const auto* id : ParameterIds::all)
+        {
+            const auto value = get (id);
+            held.push_back (std::isnan (value) ? -12345.0f : value);
+        }
+
+        held.push_back (static_cast<float> (processor->editorWidth.load()));
+        held.push_back (static_cast<float> (processor->editorHeight.load()));
+        return held;
+    }
 
     std::unique_ptr<TarnwellAudioProcessor> processor;
     juce::AudioBuffer<float> buffer;
