@@ -6,25 +6,15 @@
 // give a normalised value (or NaN, which the plug-in plays as 0), and the
 // plug-in must still play finite samples with those values set.
 
+#include "FuzzTarget.h"
+
 #include <ProcessorHarness.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace
 {
-void check (bool condition, const char* what, const juce::String& text)
-{
-    if (!condition)
-    {
-        std::fprintf (stderr, "parameter text fuzzer: %s for \"%s\"\n", what, text.toRawUTF8());
-        std::fflush (stderr);
-        std::abort();
-    }
-}
-
 struct Session
 {
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -33,10 +23,6 @@ struct Session
 
 Session* session = nullptr;
 } // namespace
-
-// libFuzzer's entry points.
-extern "C" int LLVMFuzzerInitialize (int*, char***);
-extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size);
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
@@ -60,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
     for (auto* parameter : processor.getParameters())
     {
         const auto value = parameter->getValueForText (text);
-        check (std::isnan (value) || (value >= 0.0f && value <= 1.0f), "a value outside 0 to 1", text);
+        check (std::isnan (value) || (value >= 0.0f && value <= 1.0f), "a value outside 0 to 1", text.toStdString());
         parameter->setValueNotifyingHost (value);
     }
 
@@ -68,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 
     for (int channel = 0; channel < output.getNumChannels(); ++channel)
         for (int i = 0; i < output.getNumSamples(); ++i)
-            check (std::isfinite (output.getSample (channel, i)), "output that is not finite", text);
+            check (std::isfinite (output.getSample (channel, i)), "output that is not finite", text.toStdString());
 
     for (auto* parameter : processor.getParameters())
         parameter->setValueNotifyingHost (parameter->getDefaultValue());

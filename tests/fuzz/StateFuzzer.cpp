@@ -5,14 +5,14 @@
 // leave a taken one as the framework's own reader would build it, in a state
 // whose save a fresh instance takes with the same values.
 
+#include "FuzzTarget.h"
+
 #include <ProcessorHarness.h>
 #include <StackSizedWorker.h>
 #include <StateBlockReader.h>
 #include <StateBlocks.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -21,19 +21,6 @@ namespace
 // A quarter of a Windows host's main-thread stack; the deepest block the
 // reader takes restores and saves in far less, also under ASan.
 constexpr size_t stackSize = 256 * 1024;
-
-void fail (const char* what, const std::string& detail = {})
-{
-    std::fprintf (stderr, "state fuzzer: %s\n%s\n", what, detail.c_str());
-    std::fflush (stderr);
-    std::abort();
-}
-
-void check (bool condition, const char* what, const std::string& detail = {})
-{
-    if (!condition)
-        fail (what, detail);
-}
 
 std::string save (TarnwellAudioProcessor& processor)
 {
@@ -45,23 +32,6 @@ std::string save (TarnwellAudioProcessor& processor)
 void restore (TarnwellAudioProcessor& processor, const std::string& block)
 {
     processor.setStateInformation (block.data(), static_cast<int> (block.size()));
-}
-
-// What a restore may change, as plain numbers: the twelve parameters (NaN
-// compared as equal) and the editor size.
-std::vector<float> heldBy (const ProcessorHarness& harness)
-{
-    std::vector<float> held;
-
-    for (const auto* id : ParameterIds::all)
-    {
-        const auto value = harness.get (id);
-        held.push_back (std::isnan (value) ? -12345.0f : value);
-    }
-
-    held.push_back (static_cast<float> (harness.processor->editorWidth.load()));
-    held.push_back (static_cast<float> (harness.processor->editorHeight.load()));
-    return held;
 }
 
 class Fixture
@@ -79,7 +49,7 @@ public:
         subject.processor->editorWidth = 640;
         subject.processor->editorHeight = 700;
         own = save (*subject.processor);
-        ownHeld = heldBy (subject);
+        ownHeld = subject.heldValues();
     }
 
     // The instance holds its own state before and after each block.
@@ -91,7 +61,7 @@ public:
 
         if (!tree.isValid())
         {
-            check (heldBy (subject) == ownHeld && save (*subject.processor) == own, "a refused block changed the state");
+            check (subject.heldValues() == ownHeld && save (*subject.processor) == own, "a refused block changed the state");
             return;
         }
 
@@ -105,7 +75,7 @@ public:
                 check (std::isfinite (output.getSample (channel, i)), "the output is not finite");
 
         restore (*subject.processor, own);
-        check (heldBy (subject) == ownHeld && save (*subject.processor) == own, "the plug-in's own state no longer restores");
+        check (subject.heldValues() == ownHeld && save (*subject.processor) == own, "the plug-in's own state no longer restores");
     }
 
 private:
@@ -125,7 +95,7 @@ private:
         check (StateBlockReader::read (saved.data(), static_cast<int> (saved.size())).isValid(), "the plug-in refuses its own save", saved);
         restore (*fresh.processor, pristine);
         restore (*fresh.processor, saved);
-        check (heldBy (fresh) == heldBy (subject), "the save restores other values", saved);
+        check (fresh.heldValues() == subject.heldValues(), "the save restores other values", saved);
     }
 
     ProcessorHarness subject;
@@ -144,10 +114,6 @@ struct Session
 
 Session* session = nullptr;
 } // namespace
-
-// libFuzzer's entry points.
-extern "C" int LLVMFuzzerInitialize (int*, char***);
-extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size);
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
