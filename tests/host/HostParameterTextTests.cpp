@@ -59,12 +59,17 @@ juce::String hostTextOf (const juce::MemoryBlock& input)
 } // namespace
 
 // The parameter text fuzz corpus and every reproducer found so far, read by
-// every parameter the host sees: each gives a normalised value, or NaN.
+// every parameter the host sees. The plug-in's twelve and its bypass give a
+// normalised value, or NaN. The MIDI CC parameters the wrapper adds after
+// them are the SDK's plain ones, which take the typed number as it stands.
 TEST (HostParameterTextCorpus, EveryParameterReadsEveryText)
 {
     juce::String error;
     auto instance = HostedPlugin::load (sampleRate, blockSize, error);
     ASSERT_NE (instance, nullptr) << error;
+
+    constexpr int pluginParameterCount = 13;
+    ASSERT_GT (instance->getParameters().size(), pluginParameterCount);
 
     const auto inputs = HostedPlugin::fuzzInputs ("parameter_text");
     ASSERT_GT (inputs.size(), 10);
@@ -76,11 +81,15 @@ TEST (HostParameterTextCorpus, EveryParameterReadsEveryText)
         ASSERT_TRUE (file.loadFileAsData (input));
         const auto text = hostTextOf (input);
 
-        for (auto* parameter : instance->getParameters())
+        const auto& parameters = instance->getParameters();
+
+        for (int index = 0; index < parameters.size(); ++index)
         {
-            const auto value = parameter->getValueForText (text);
-            ASSERT_TRUE (std::isnan (value) || (value >= 0.0f && value <= 1.0f))
-                << parameter->getName (64).toStdString() << " gives " << value;
+            const auto value = parameters[index]->getValueForText (text);
+
+            if (index < pluginParameterCount)
+                ASSERT_TRUE (std::isnan (value) || (value >= 0.0f && value <= 1.0f))
+                    << parameters[index]->getName (64).toStdString() << " gives " << value;
         }
     }
 }
