@@ -19,8 +19,15 @@
 namespace
 {
 // A quarter of a Windows host's main-thread stack; the deepest block the
-// reader takes restores and saves in far less, also under ASan.
-constexpr size_t stackSize = 256 * 1024;
+// reader takes restores and saves in far less, also under ASan. To find
+// how much less, TARNWELL_FUZZ_STACK_KIB sets another size.
+size_t stackSize()
+{
+    if (const auto* kib = std::getenv ("TARNWELL_FUZZ_STACK_KIB"))
+        return static_cast<size_t> (std::strtoul (kib, nullptr, 10)) * 1024;
+
+    return 256 * 1024;
+}
 
 std::string save (TarnwellAudioProcessor& processor)
 {
@@ -108,7 +115,7 @@ private:
 struct Session
 {
     const juce::ScopedJuceInitialiser_GUI juce;
-    StackSizedWorker worker{stackSize};
+    StackSizedWorker worker{stackSize()};
     std::unique_ptr<Fixture> fixture;
 };
 
