@@ -88,8 +88,10 @@ TEST (HostParameterTextCorpus, EveryParameterReadsEveryText)
             const auto value = parameters[index]->getValueForText (text);
 
             if (index < pluginParameterCount)
+            {
                 ASSERT_TRUE (std::isnan (value) || (value >= 0.0f && value <= 1.0f))
                     << parameters[index]->getName (64).toStdString() << " gives " << value;
+            }
         }
     }
 }
