@@ -1,25 +1,6 @@
-#include "HostedPlugin.h"
+#include "HostedInstance.h"
 
 #include <gtest/gtest.h>
-
-namespace
-{
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 512;
-
-class HostedInstance : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        juce::String error;
-        instance = HostedPlugin::load (sampleRate, blockSize, error);
-        ASSERT_NE (instance, nullptr) << error;
-    }
-
-    std::unique_ptr<juce::AudioPluginInstance> instance;
-};
-} // namespace
 
 TEST (HostScan, FindsOneEffectWithThePluginsIdentity)
 {

@@ -1,4 +1,4 @@
-#include "HostedPlugin.h"
+#include "HostedInstance.h"
 
 #include <NumberTexts.h>
 #include <gtest/gtest.h>
@@ -12,20 +12,13 @@
 // module, by the framework it was built with.
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 512;
-
-class HostParameterText : public ::testing::TestWithParam<const char*>
+class HostParameterText : public HostedInstance,
+                          public ::testing::WithParamInterface<const char*>
 {
-protected:
-    void SetUp() override
-    {
-        juce::String error;
-        instance = HostedPlugin::load (sampleRate, blockSize, error);
-        ASSERT_NE (instance, nullptr) << error;
-    }
+};
 
-    std::unique_ptr<juce::AudioPluginInstance> instance;
+class HostParameterTextCorpus : public HostedInstance
+{
 };
 } // namespace
 
@@ -62,12 +55,8 @@ juce::String hostTextOf (const juce::MemoryBlock& input)
 // every parameter the host sees. The plug-in's twelve and its bypass give a
 // normalised value, or NaN. The MIDI CC parameters the wrapper adds after
 // them are the SDK's plain ones, which take the typed number as it stands.
-TEST (HostParameterTextCorpus, EveryParameterReadsEveryText)
+TEST_F (HostParameterTextCorpus, EveryParameterReadsEveryText)
 {
-    juce::String error;
-    auto instance = HostedPlugin::load (sampleRate, blockSize, error);
-    ASSERT_NE (instance, nullptr) << error;
-
     constexpr int pluginParameterCount = 13;
     ASSERT_GT (instance->getParameters().size(), pluginParameterCount);
 
