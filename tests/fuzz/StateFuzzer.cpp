@@ -13,6 +13,7 @@
 #include <StateBlocks.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
