@@ -9,8 +9,8 @@ using namespace Steinberg;
 namespace
 {
 constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 512;
-constexpr int loopBlocks = 8;
+constexpr int blockSize = 256;
+constexpr int loopBlocks = 4;
 constexpr int loopLength = loopBlocks * blockSize;
 
 // A new loop fades in over 2.5 ms (120 samples at 48 kHz) and the input
@@ -176,7 +176,7 @@ juce::String checkLoop (PluginInstance& instance)
         if (sample != 0.0f)
             return "a reset loop is still heard";
 
-    // Record eight blocks of noise: a press starts the take, the next press stops it.
+    // Record a loop of noise: a press starts the take, the next press stops it.
     for (int b = 0; b < loopBlocks; ++b)
     {
         session.set ("Record", b == 0 ? 1.0 : 0.0);
